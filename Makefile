@@ -1,0 +1,34 @@
+# Kestrate X: `make play` plays, `make test` runs every test.
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+
+.PHONY: play test build asan deps bench clean
+
+play: deps build
+	@if [ -x $(BUILD)/kestrate ]; then exec $(BUILD)/kestrate; \
+	else echo "Built everything there is; the game itself is not part of this tree yet."; fi
+
+test: deps build asan
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
+
+deps:
+	@tools/install-deps
+
+build:
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+
+# The same unit tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
+asan:
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRATE_SANITIZE=ON -DKESTRATE_BENCH=OFF >/dev/null
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+
+bench: deps build
+	@if [ -x $(BUILD)/bench/kestrate_bench ]; then $(BUILD)/bench/kestrate_bench; \
+	else echo "No benchmarks in this tree yet."; fi
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -1,0 +1,60 @@
+// What a backend supplies behind the platform interface: a display with one
+// top-level window showing the software surface, its input, message boxes and
+// the pacing of counted pauses. The shared core turns native events into
+// messages and keeps every queue and painting rule; a backend only reports
+// what happened and shows pixels.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+#include "platform/surface.h"
+
+namespace plat {
+
+struct NativeEvent {
+  enum class Kind { None, ButtonDown, ButtonUp, Motion, KeyDown, KeyUp, Expose, Resize, Close };
+  Kind kind = Kind::None;
+  int button = 0;  // 1 left, 2 middle, 3 right
+  int x = 0;       // client coordinates, in surface pixels
+  int y = 0;
+  int key = 0;
+  int width = 0;   // Resize: the new client size, in surface pixels
+  int height = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Connects to the display; false when there is none.
+  virtual bool connect() = 0;
+  // The screen size reported to the application (already divided by any
+  // whole-number display scale).
+  virtual int screen_width() = 0;
+  virtual int screen_height() = 0;
+
+  // Opens the one native window with the given outer position and size;
+  // reports its client size. false when the display refuses.
+  virtual bool open_window(const char* class_name, const char* caption, int x, int y, int width,
+                           int height, int* client_width, int* client_height) = 0;
+  virtual void show_window() = 0;
+  virtual void close_window() = 0;
+
+  // Puts `area` of the surface on screen.
+  virtual void present(const Surface& surface, const Rect& area) = 0;
+
+  // The next native event. With `wait`, blocks until there is one (never
+  // spinning); without, returns false at once when none is queued.
+  virtual bool next_event(NativeEvent* event, bool wait) = 0;
+
+  virtual int message_box(bool owned, const char* text, const char* caption, unsigned flags) = 0;
+
+  // Whether counted pauses are paced to the emulated machine speed.
+  virtual bool paced_pauses() = 0;
+};
+
+// The backend linked into this program.
+Backend& backend();
+
+}  // namespace plat

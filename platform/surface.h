@@ -1,0 +1,29 @@
+// The software surface every backend draws into: 32-bit pixels, one value per
+// pixel, laid out as colours are (0x00BBGGRR), rows top to bottom.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+struct Surface {
+  int width = 0;
+  int height = 0;
+  std::vector<Colour> pixels;
+
+  bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  Colour& at(int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; }
+  Colour at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+
+  // New size; what overlaps keeps its pixels, the rest is `fill`.
+  void resize(int new_width, int new_height, Colour fill);
+  void fill_rect(const Rect& r, Colour colour);  // clipped to the surface
+};
+
+Rect intersect(const Rect& a, const Rect& b);
+inline bool is_empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+}  // namespace plat
