@@ -134,6 +134,10 @@ void post_quit_message(int exit_code);
 void invalidate_client(Handle window, bool erase);
 
 Rect client_rect(Handle window);
+
+// Why the last failing call failed, in a few words ("no display", ...); ""
+// when nothing has failed.
+const char* last_error();
 int screen_width();
 int screen_height();
 
