@@ -49,6 +49,11 @@ const std::vector<BoxRecord>& boxes();
 
 void set_paced(bool paced);
 
+// Called with the surface each time the platform puts pixels on screen: at the
+// end of every paint and before every counted pause (so a test or a picture
+// can see what a player sees during a wipe or a hold).
+void set_present_handler(std::function<void(const Surface&)> handler);
+
 // The open window's client surface (empty when no window is open), and its
 // paint count so far.
 const Surface& surface();
