@@ -1,0 +1,228 @@
+#include "platform/objects.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/trace.h"
+
+namespace plat {
+namespace {
+
+enum class Kind { Free, Pen, Brush, Font, Dc };
+
+struct Entry {
+  Kind kind = Kind::Free;
+  bool stock = false;
+  PenData pen;
+  BrushData brush;
+  FontData font;
+  DeviceContext dc;
+};
+
+// Slot 0 stays empty so that handle 0 means "none". Entries are held by
+// pointer so that the data pointers handed out survive the table growing.
+class Table {
+ public:
+  Table() {
+    slots_.emplace_back();  // handle 0
+    white_brush_ = add(Kind::Brush, true);
+    slot(white_brush_)->brush = BrushData{false, 0xFFFFFF};
+    null_brush_ = add(Kind::Brush, true);
+    slot(null_brush_)->brush = BrushData{true, 0};
+    black_pen_ = add(Kind::Pen, true);
+    slot(black_pen_)->pen = PenData{PenStyle::Solid, 1, 0x000000};
+    system_font_ = add(Kind::Font, true);
+    FontData& f = slot(system_font_)->font;
+    f.face = "System";
+    f.request.face = f.face.c_str();
+    f.request.height = 0;  // the system font's own size
+    f.system = true;
+  }
+
+  // 0 when every handle is in use.
+  Handle add(Kind kind, bool stock = false) {
+    Handle h = 0;
+    for (std::size_t i = 1; i < slots_.size(); ++i) {
+      if (!slots_[i]) {
+        h = static_cast<Handle>(i);
+        break;
+      }
+    }
+    if (h == 0) {
+      if (slots_.size() > kMaxHandle) return 0;
+      h = static_cast<Handle>(slots_.size());
+      slots_.emplace_back();
+    }
+    slots_[h] = std::make_unique<Entry>();
+    slots_[h]->kind = kind;
+    slots_[h]->stock = stock;
+    return h;
+  }
+
+  void remove(Handle h) {
+    if (h < slots_.size()) slots_[h].reset();
+  }
+
+  Entry* slot(Handle h) { return h < slots_.size() ? slots_[h].get() : nullptr; }
+
+  Entry* of_kind(Handle h, Kind kind) {
+    Entry* e = slot(h);
+    return e && e->kind == kind ? e : nullptr;
+  }
+
+  // Whether some open device context has `h` selected.
+  bool selected(Handle h) const {
+    for (const auto& e : slots_) {
+      if (e && e->kind == Kind::Dc && (e->dc.pen == h || e->dc.brush == h || e->dc.font == h))
+        return true;
+    }
+    return false;
+  }
+
+  Handle white_brush_ = 0;
+  Handle null_brush_ = 0;
+  Handle black_pen_ = 0;
+  Handle system_font_ = 0;
+
+ private:
+  static constexpr std::size_t kMaxHandle = 0xFFFF;
+  std::vector<std::unique_ptr<Entry>> slots_;
+};
+
+Table& table() {
+  static Table t;
+  return t;
+}
+
+Colour rgb(Colour c) { return c & 0x00FFFFFFu; }
+
+}  // namespace
+
+Handle stock_object(Stock which) {
+  Table& t = table();
+  Handle h = 0;
+  switch (which) {
+    case Stock::WhiteBrush: h = t.white_brush_; break;
+    case Stock::NullBrush: h = t.null_brush_; break;
+    case Stock::BlackPen: h = t.black_pen_; break;
+    case Stock::SystemFont: h = t.system_font_; break;
+  }
+  if (tracing()) trace_line("stock_object " + std::to_string(static_cast<int>(which)));
+  return h;
+}
+
+Handle create_pen(PenStyle style, int width, Colour colour) {
+  colour = rgb(colour);
+  if (tracing()) {
+    char line[64];
+    std::snprintf(line, sizeof line, "create_pen %d %d 0x%06X", static_cast<int>(style), width,
+                  colour);
+    trace_line(line);
+  }
+  Handle h = table().add(Kind::Pen);
+  if (h != 0) table().slot(h)->pen = PenData{style, width, colour};
+  return h;
+}
+
+Handle create_solid_brush(Colour colour) {
+  colour = rgb(colour);
+  if (tracing()) {
+    char line[48];
+    std::snprintf(line, sizeof line, "create_solid_brush 0x%06X", colour);
+    trace_line(line);
+  }
+  Handle h = table().add(Kind::Brush);
+  if (h != 0) table().slot(h)->brush = BrushData{false, colour};
+  return h;
+}
+
+Handle create_font(const FontRequest& request) {
+  const char* face = request.face ? request.face : "";
+  if (tracing()) {
+    const FontRequest& r = request;
+    trace_line("create_font " + std::to_string(r.height) + ' ' + std::to_string(r.width) + ' ' +
+               std::to_string(r.escapement) + ' ' + std::to_string(r.orientation) + ' ' +
+               std::to_string(r.weight) + ' ' + std::to_string(r.italic ? 1 : 0) + ' ' +
+               std::to_string(r.underline ? 1 : 0) + ' ' + std::to_string(r.strike_out ? 1 : 0) +
+               ' ' + std::to_string(r.charset) + ' ' + std::to_string(r.out_precision) + ' ' +
+               std::to_string(r.clip_precision) + ' ' + std::to_string(r.quality) + ' ' +
+               std::to_string(r.pitch_and_family) + " \"" + face + '"');
+  }
+  Handle h = table().add(Kind::Font);
+  if (h != 0) {
+    FontData& f = table().slot(h)->font;
+    f.request = request;
+    f.face = face;
+    f.request.face = f.face.c_str();
+    f.system = false;
+  }
+  return h;
+}
+
+Handle select_object(Handle dc, Handle object) {
+  if (tracing()) trace_line("select_object " + std::to_string(dc) + ' ' + std::to_string(object));
+  Table& t = table();
+  Entry* d = t.of_kind(dc, Kind::Dc);
+  Entry* o = t.slot(object);
+  if (!d || !o) return 0;
+  Handle* place = nullptr;
+  switch (o->kind) {
+    case Kind::Pen: place = &d->dc.pen; break;
+    case Kind::Brush: place = &d->dc.brush; break;
+    case Kind::Font: place = &d->dc.font; break;
+    default: return 0;
+  }
+  const Handle previous = *place;
+  *place = object;
+  return previous;
+}
+
+bool delete_object(Handle object) {
+  if (tracing()) trace_line("delete_object " + std::to_string(object));
+  Table& t = table();
+  Entry* e = t.slot(object);
+  if (!e || e->stock || e->kind == Kind::Dc || t.selected(object)) return false;
+  t.remove(object);
+  return true;
+}
+
+PenData* pen_data(Handle h) {
+  Entry* e = table().of_kind(h, Kind::Pen);
+  return e ? &e->pen : nullptr;
+}
+
+BrushData* brush_data(Handle h) {
+  Entry* e = table().of_kind(h, Kind::Brush);
+  return e ? &e->brush : nullptr;
+}
+
+FontData* font_data(Handle h) {
+  Entry* e = table().of_kind(h, Kind::Font);
+  return e ? &e->font : nullptr;
+}
+
+DeviceContext* device_context(Handle h) {
+  Entry* e = table().of_kind(h, Kind::Dc);
+  return e ? &e->dc : nullptr;
+}
+
+Handle open_device_context(Surface* surface, const Rect& clip) {
+  Table& t = table();
+  Handle h = t.add(Kind::Dc);
+  if (h == 0) return 0;
+  DeviceContext& dc = t.slot(h)->dc;
+  dc.surface = surface;
+  dc.clip = surface ? intersect(clip, Rect{0, 0, surface->width, surface->height}) : Rect{};
+  dc.pen = t.black_pen_;
+  dc.brush = t.white_brush_;
+  dc.font = t.system_font_;
+  return h;
+}
+
+void close_device_context(Handle dc) {
+  if (table().of_kind(dc, Kind::Dc)) table().remove(dc);
+}
+
+}  // namespace plat
