@@ -1,0 +1,35 @@
+// The game's state: the board, the overlay, the phase and the player to move,
+// and the mobility check. Declared here so that the steps of a paint pass,
+// kept in separate files, and the tests share one set of globals.
+//
+// Never pull std into the global namespace near these: `map` would clash.
+#pragma once
+
+#include "gui/GUI_APP.h"
+#include "support/MATRIX.h"
+
+// Board cell codes.
+constexpr int kEmpty = 0;
+constexpr int kRed = 1;
+constexpr int kRock = 2;
+constexpr int kBlue = 4;
+
+// Overlay marks.
+constexpr int kNoMark = 0;
+constexpr int kSelected = 1;
+constexpr int kTarget = 2;
+
+// Cell (c, r) is xs[c][r], c the column and r the row, both 1 to 8; index 0
+// is never a cell and stays 0.
+extern kx::matrix<int> xs;   // the board: one cell code per cell
+extern kx::matrix<int> xs2;  // the overlay: one mark per cell
+extern int map;              // the chosen layout, 1 to 5; 0 before the first choice
+extern int turn;             // the phase: -3 menu due, -4 choosing map, 0 awaiting selection, 1 piece selected
+extern int xx;               // column of the selected piece
+extern int yy;               // row of the selected piece
+extern int type;             // code of the piece being moved, 0 between moves
+extern int whogo;            // the player to move: 1 Red, 4 Blue
+
+// The number of whogo's pieces that have an empty cell within reach; 0 when
+// whogo cannot move or has no pieces. Works on its own copy of the board.
+int check(kx::matrix<int> xs, int whogo);
