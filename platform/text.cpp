@@ -1,0 +1,139 @@
+// Text out: opaque cells of the selected font's face, placed by the device
+// context's alignment, in its text colour over its background colour.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/fonts.h"
+#include "platform/objects.h"
+#include "platform/platform.h"
+#include "platform/surface.h"
+#include "platform/trace.h"
+
+namespace plat {
+namespace {
+
+constexpr unsigned kHorizontalMask = 6;  // left 0, right 2, centre 6
+constexpr unsigned kAlignRight = 2;
+constexpr unsigned kVerticalMask = 24;   // top 0, bottom 8, baseline 24
+constexpr unsigned kAlignBottom = 8;
+
+Rect overlap(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
+
+bool empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// One channel of `fg` laid over `bg` with 8-bit coverage `a`.
+inline Colour blend(Colour bg, Colour fg, unsigned a) {
+  Colour out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const unsigned b = (bg >> shift) & 0xFF;
+    const unsigned f = (fg >> shift) & 0xFF;
+    out |= static_cast<Colour>((f * a + b * (255 - a) + 127) / 255) << shift;
+  }
+  return out;
+}
+
+fonts::SizedFace* face_of(const DeviceContext& dc) { return fonts::sized_face(font_data(dc.font)); }
+
+}  // namespace
+
+Colour set_text_colour(Handle dc, Colour colour) {
+  colour &= 0xFFFFFF;
+  if (tracing()) {
+    char line[40];
+    std::snprintf(line, sizeof line, "set_text_colour 0x%06X", static_cast<unsigned>(colour));
+    trace_line(line);
+  }
+  DeviceContext* d = device_context(dc);
+  if (d == nullptr) return kNoColour;
+  const Colour previous = d->text_colour;
+  d->text_colour = colour;
+  return previous;
+}
+
+unsigned set_text_align(Handle dc, unsigned align) {
+  if (tracing()) trace_line("set_text_align " + std::to_string(align));
+  DeviceContext* d = device_context(dc);
+  if (d == nullptr) return 0;
+  const unsigned previous = d->align;
+  d->align = align;
+  return previous;
+}
+
+int text_width(Handle dc, const char* text, int length) {
+  DeviceContext* d = device_context(dc);
+  if (d == nullptr || text == nullptr || length <= 0) return 0;
+  fonts::SizedFace* face = face_of(*d);
+  return face ? face->text_width(text, length) : 0;
+}
+
+bool text_out(Handle dc, int x, int y, const char* text, int length) {
+  DeviceContext* d = device_context(dc);
+  if (d == nullptr || length < 0 || (text == nullptr && length > 0)) return false;
+  fonts::SizedFace* face = face_of(*d);
+  if (tracing()) {
+    trace_line("text_out " + std::to_string(x) + " " + std::to_string(y) + " \"" +
+               std::string(text ? text : "", static_cast<std::size_t>(length)) + "\"");
+    const FontData* font = font_data(d->font);
+    trace_line("font_face \"" + fonts::requested_name(font) + "\" \"" +
+               (face ? face->resolved().family : std::string()) + "\"");
+  }
+  if (length == 0) return true;
+  if (face == nullptr || d->surface == nullptr) return false;
+
+  if (d->align & kAlignUpdatePosition) {
+    x = d->position.x;
+    y = d->position.y;
+  }
+  const int width = face->text_width(text, length);
+  const unsigned horizontal = d->align & kHorizontalMask;
+  const unsigned vertical = d->align & kVerticalMask;
+  int left = x;
+  if (horizontal == kAlignCentre)
+    left = x - width / 2;
+  else if (horizontal == kAlignRight)
+    left = x - width;
+  int top = y;
+  if (vertical == kAlignBaseline)
+    top = y - face->ascent();
+  else if (vertical == kAlignBottom)
+    top = y - face->cell_height();
+  const Rect cell{left, top, left + width, top + face->cell_height()};
+
+  Surface& surface = *d->surface;
+  // Glyphs stay inside their cell, so what is painted is exactly the cell.
+  const Rect area = overlap(overlap(cell, d->clip), Rect{0, 0, surface.width, surface.height});
+  if (!empty(area)) {
+    const Colour background = d->background & 0xFFFFFF;
+    const Colour ink = d->text_colour & 0xFFFFFF;
+    for (int row = area.top; row < area.bottom; ++row)
+      std::fill_n(&surface.at(area.left, row), area.right - area.left, background);
+
+    const int baseline = top + face->ascent();
+    int pen = left;
+    for (int i = 0; i < length; ++i) {
+      const fonts::Glyph& g = face->glyph(static_cast<unsigned char>(text[i]));
+      const int gx = pen + g.left;
+      const int gy = baseline - g.top;
+      const Rect box = overlap(area, Rect{gx, gy, gx + g.width, gy + g.rows});
+      for (int row = box.top; row < box.bottom; ++row) {
+        const std::uint8_t* cov = &g.coverage[static_cast<std::size_t>(row - gy) * g.width];
+        Colour* out = &surface.at(0, row);
+        for (int col = box.left; col < box.right; ++col) {
+          const unsigned a = cov[col - gx];
+          if (a == 0) continue;
+          out[col] = a == 255 ? ink : blend(out[col], ink, a);
+        }
+      }
+      pen += g.advance;
+    }
+  }
+
+  if ((d->align & kAlignUpdatePosition) && horizontal == kAlignLeft) d->position.x += width;
+  return true;
+}
+
+}  // namespace plat
