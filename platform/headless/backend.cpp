@@ -1,0 +1,105 @@
+// The headless backend: a screen in memory. Input comes from the controls'
+// queue, boxes answer from a script, and when nothing is left to do the
+// window is closed, so a whole program runs to its end without a person.
+
+#include <cstdio>
+
+#include "platform/backend.h"
+#include "platform/headless/state.h"
+#include "platform/window.h"
+
+namespace plat {
+namespace headless {
+
+State& state() {
+  static State s;
+  return s;
+}
+
+namespace {
+
+// Sizes a 16-bit window system cannot hold are refused, like a display would.
+constexpr int kLargestClient = 0x7FFF;
+
+class HeadlessBackend final : public Backend {
+ public:
+  bool connect() override { return true; }
+  int screen_width() override { return state().screen_width; }
+  int screen_height() override { return state().screen_height; }
+
+  bool open_window(const char* /*class_name*/, const char* /*caption*/, int /*x*/, int /*y*/,
+                   int width, int height, int* client_width, int* client_height) override {
+    State& s = state();
+    const int cw = width - kFrameWidth;
+    const int ch = height - kFrameHeight;
+    if (s.window_open || cw <= 0 || ch <= 0 || cw > kLargestClient || ch > kLargestClient) {
+      return false;
+    }
+    s.window_open = true;
+    s.close_sent = false;
+    if (client_width) *client_width = cw;
+    if (client_height) *client_height = ch;
+    return true;
+  }
+
+  void show_window() override {}
+  void close_window() override { state().window_open = false; }
+
+  void present(const Surface& surface, const Rect& /*area*/) override {
+    if (state().present) state().present(surface);
+  }
+
+  bool next_event(NativeEvent* event, bool wait) override {
+    State& s = state();
+    if (s.events.empty() && wait) {
+      if (s.idle && s.idle()) {
+        // The handler may have posted nothing but a quit of its own; the
+        // core looks at its queue again when we answer false.
+        if (s.events.empty()) return false;
+      } else if (s.window_open && !s.close_sent) {
+        s.close_sent = true;
+        NativeEvent close;
+        close.kind = NativeEvent::Kind::Close;
+        s.events.push_back(close);
+      }
+    }
+    if (s.events.empty()) return false;
+    if (event) *event = s.events.front();
+    s.events.pop_front();
+    return true;
+  }
+
+  int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
+    State& s = state();
+    BoxRecord record;
+    record.owner = owned ? open_window_handle() : 0;
+    record.text = text ? text : "";
+    record.caption = caption ? caption : "";
+    record.flags = flags;
+    s.boxes.push_back(record);
+    // A stop box belongs to a fatal end: say so on the error stream, where
+    // a test of the dying process can see it.
+    if (flags & kBoxIconStop) {
+      std::fprintf(stderr, "box: %s: %s\n", record.caption.c_str(), record.text.c_str());
+      std::fflush(stderr);
+    }
+    if (!s.answers.empty()) {
+      const int answer = s.answers.front();
+      s.answers.pop_front();
+      return answer;
+    }
+    return (flags & 0xF) == kBoxYesNo ? kAnswerNo : kAnswerOk;
+  }
+
+  bool paced_pauses() override { return state().paced; }
+};
+
+}  // namespace
+}  // namespace headless
+
+Backend& backend() {
+  static headless::HeadlessBackend b;
+  return b;
+}
+
+}  // namespace plat

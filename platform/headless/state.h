@@ -1,0 +1,29 @@
+// The headless backend's memory: shared by the backend itself and by the
+// controls that tests use to drive it.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/headless/headless.h"
+
+namespace plat::headless {
+
+struct State {
+  int screen_width = 1024;
+  int screen_height = 768;
+  bool window_open = false;
+  bool close_sent = false;  // the idle close is offered once per window
+  std::deque<NativeEvent> events;
+  std::function<bool()> idle;
+  std::vector<BoxRecord> boxes;
+  std::deque<int> answers;
+  bool paced = false;
+  std::function<void(const Surface&)> present;
+};
+
+State& state();
+
+}  // namespace plat::headless

@@ -1,0 +1,47 @@
+// Counted pauses: the game's wipes and holds count for real, as they did on
+// the old machine; on a real screen the count is paced to that machine's
+// speed so a wipe step stays visible, without burning the processor.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "platform/backend.h"
+#include "platform/platform.h"
+#include "platform/trace.h"
+#include "platform/window.h"
+
+namespace plat {
+namespace {
+
+constexpr double kCountsPerSecond = 4'000'000.0;
+constexpr std::int32_t kChunk = 40'000;  // 10 ms of the emulated machine
+
+// volatile, so that no optimiser can take the count away.
+void count_to(volatile std::int32_t& counter, std::int32_t end) {
+  while (counter < end) counter = counter + 1;
+}
+
+}  // namespace
+
+void counted_pause(std::int32_t count) {
+  if (tracing()) trace_line("counted_pause " + std::to_string(count));
+  // What the paint has drawn so far is what the player looks at meanwhile.
+  present_open_window();
+  volatile std::int32_t counter = 0;
+  if (!backend().paced_pauses()) {
+    count_to(counter, count);
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  while (counter < count) {
+    const std::int32_t end = count - counter > kChunk ? counter + kChunk : count;
+    count_to(counter, end);
+    const auto due = std::chrono::duration<double>(static_cast<double>(counter) / kCountsPerSecond);
+    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(due));
+  }
+}
+
+}  // namespace plat
