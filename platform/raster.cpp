@@ -1,0 +1,407 @@
+// Lines, rectangles, ellipses, flood fills and single pixels on a device
+// context's surface, with the old platform's pixel rules. Everything writes
+// straight into the pixel vector, row spans at a time, clipped to the painted
+// area.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/objects.h"
+#include "platform/platform.h"
+#include "platform/surface.h"
+#include "platform/trace.h"
+
+namespace plat {
+namespace {
+
+using i64 = std::int64_t;
+
+Colour rgb(Colour c) { return c & 0x00FFFFFFu; }
+
+std::string join(const char* name, std::initializer_list<i64> numbers) {
+  std::string line = name;
+  for (i64 n : numbers) {
+    line += ' ';
+    line += std::to_string(n);
+  }
+  return line;
+}
+
+std::string hex_colour(Colour c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%06X", rgb(c));
+  return text;
+}
+
+// A box with 64-bit edges, so that widening a box by a pen's width cannot
+// overflow whatever coordinates come in. right and bottom are exclusive.
+struct Box {
+  i64 left, top, right, bottom;
+  bool empty() const { return right <= left || bottom <= top; }
+};
+
+Box normalised(int x1, int y1, int x2, int y2) {
+  return Box{std::min<i64>(x1, x2), std::min<i64>(y1, y2), std::max<i64>(x1, x2),
+             std::max<i64>(y1, y2)};
+}
+
+Box grown(const Box& b, i64 out) { return Box{b.left - out, b.top - out, b.right + out, b.bottom + out}; }
+
+// The drawing target of one call: the surface and the part of it that may be
+// touched.
+class Canvas {
+ public:
+  Canvas(Surface& surface, const Rect& clip)
+      : s_(surface), clip_(intersect(clip, Rect{0, 0, surface.width, surface.height})) {}
+
+  const Rect& clip() const { return clip_; }
+  bool inside(i64 x, i64 y) const {
+    return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom;
+  }
+  Colour& at(int x, int y) { return s_.at(x, y); }
+
+  void plot(i64 x, i64 y, Colour c) {
+    if (inside(x, y)) s_.at(static_cast<int>(x), static_cast<int>(y)) = c;
+  }
+
+  // Pixels x0 .. x1 (inclusive) of row y.
+  void span(i64 y, i64 x0, i64 x1, Colour c) {
+    if (y < clip_.top || y >= clip_.bottom) return;
+    x0 = std::max<i64>(x0, clip_.left);
+    x1 = std::min<i64>(x1, clip_.right - 1);
+    if (x0 > x1) return;
+    Colour* row = s_.pixels.data() + static_cast<std::size_t>(y) * s_.width;
+    std::fill(row + x0, row + x1 + 1, c);
+  }
+
+  void fill(const Box& b, Colour c) {
+    const i64 top = std::max<i64>(b.top, clip_.top);
+    const i64 bottom = std::min<i64>(b.bottom, clip_.bottom);
+    for (i64 y = top; y < bottom; ++y) span(y, b.left, b.right - 1, c);
+  }
+
+ private:
+  Surface& s_;
+  Rect clip_;
+};
+
+// What a drawing call works with; `ok` is false for a handle that is not an
+// open device context on a surface.
+struct Target {
+  DeviceContext* dc = nullptr;
+  Surface* surface = nullptr;
+  bool ok() const { return dc && surface; }
+};
+
+Target target(Handle h) {
+  Target t;
+  t.dc = device_context(h);
+  if (t.dc) t.surface = t.dc->surface;
+  return t;
+}
+
+int effective_width(const PenData& pen) { return std::max(pen.width, 1); }
+
+// A round stamp for wide lines: for each row offset, the half-open column
+// range it covers. Offsets run from -(w/2) to (w-1)/2, so an even width leans
+// up and to the left by half a pixel, as a 1-pixel line has nowhere to lean.
+struct Stamp {
+  int lo = 0;
+  std::vector<std::pair<int, int>> rows;  // [first, last] column offsets per row
+};
+
+Stamp round_stamp(int w) {
+  Stamp s;
+  s.lo = -(w / 2);
+  const int hi = (w - 1) / 2;
+  const double centre = (w % 2) ? 0.0 : -0.5;
+  const double r2 = (w / 2.0) * (w / 2.0);
+  for (int dy = s.lo; dy <= hi; ++dy) {
+    int first = hi + 1, last = s.lo - 1;
+    for (int dx = s.lo; dx <= hi; ++dx) {
+      const double ex = dx - centre, ey = dy - centre;
+      if (ex * ex + ey * ey <= r2) {
+        first = std::min(first, dx);
+        last = std::max(last, dx);
+      }
+    }
+    s.rows.emplace_back(first, last);
+  }
+  return s;
+}
+
+// Bresenham from (x0, y0) towards (x1, y1), leaving out the end point. Only
+// the steps whose major coordinate can reach the clip (widened by `pad`) are
+// walked, so a line reaching far outside the window costs nothing extra.
+template <typename Plot>
+void walk_line(const Rect& clip, i64 pad, i64 x0, i64 y0, i64 x1, i64 y1, Plot plot) {
+  const i64 dx = x1 - x0, dy = y1 - y0;
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const i64 n = x_major ? std::llabs(dx) : std::llabs(dy);  // pixels drawn
+  if (n == 0) return;
+  const i64 m = x_major ? std::llabs(dy) : std::llabs(dx);
+  const i64 a0 = x_major ? x0 : y0, b0 = x_major ? y0 : x0;
+  const i64 sa = (x_major ? dx : dy) < 0 ? -1 : 1;
+  const i64 sb = (x_major ? dy : dx) < 0 ? -1 : 1;
+  const i64 lo = (x_major ? clip.left : clip.top) - pad;
+  const i64 hi = (x_major ? clip.right : clip.bottom) + pad;  // exclusive
+  i64 first, last;  // step range, last exclusive
+  if (sa > 0) {
+    first = lo - a0;
+    last = hi - a0;
+  } else {
+    first = a0 - hi + 1;
+    last = a0 - lo + 1;
+  }
+  first = std::max<i64>(first, 0);
+  last = std::min(last, n);
+  if (first >= last) return;
+  // Minor offset at step i: round(i * m / n), halves rounded up, kept as a
+  // quotient and a remainder of (2 i m + n) / 2n.
+  const __int128 start = static_cast<__int128>(2) * first * m + n;
+  i64 q = static_cast<i64>(start / (2 * static_cast<__int128>(n)));
+  i64 r = static_cast<i64>(start % (2 * static_cast<__int128>(n)));
+  for (i64 i = first; i < last; ++i) {
+    const i64 a = a0 + sa * i, b = b0 + sb * q;
+    if (x_major) plot(a, b); else plot(b, a);
+    r += 2 * m;
+    if (r >= 2 * n) {
+      r -= 2 * n;
+      ++q;
+    }
+  }
+}
+
+void draw_line(Canvas& canvas, const PenData& pen, i64 x0, i64 y0, i64 x1, i64 y1) {
+  const Colour c = rgb(pen.colour);
+  const int w = effective_width(pen);
+  if (w == 1) {
+    walk_line(canvas.clip(), 0, x0, y0, x1, y1, [&](i64 x, i64 y) { canvas.plot(x, y, c); });
+    return;
+  }
+  const Stamp stamp = round_stamp(w);
+  walk_line(canvas.clip(), w, x0, y0, x1, y1, [&](i64 x, i64 y) {
+    for (std::size_t k = 0; k < stamp.rows.size(); ++k) {
+      const auto& row = stamp.rows[k];
+      canvas.span(y + stamp.lo + static_cast<i64>(k), x + row.first, x + row.second, c);
+    }
+  });
+}
+
+// The outline's outer and inner boxes for a shape in `box`: an inside-frame
+// pen lies within the box, w pixels thick; a wider solid pen is centred on the
+// 1-pixel outline, reaching w/2 outward and (w-1)/2 inward.
+void outline_boxes(const Box& box, const PenData& pen, Box* outer, Box* inner) {
+  const i64 w = effective_width(pen);
+  if (pen.style == PenStyle::InsideFrame || w == 1) {
+    *outer = box;
+    *inner = grown(box, -w);
+  } else {
+    *outer = grown(box, w / 2);
+    *inner = grown(box, -(1 + (w - 1) / 2));
+  }
+}
+
+// The pixels of row y inside the ellipse inscribed in `b`: those whose centre
+// lies in it. false when the row has none.
+bool ellipse_row(const Box& b, i64 y, i64* x0, i64* x1) {
+  if (b.empty() || y < b.top || y >= b.bottom) return false;
+  const double a = (b.right - b.left) / 2.0, h = (b.bottom - b.top) / 2.0;
+  const double cx = b.left + a, cy = b.top + h;
+  const double ey = (y + 0.5 - cy) / h;
+  const double k = 1.0 - ey * ey;
+  if (k < 0) return false;
+  const double half = a * std::sqrt(k);
+  i64 first = static_cast<i64>(std::ceil(cx - half - 0.5));
+  i64 last = static_cast<i64>(std::floor(cx + half - 0.5));
+  first = std::max(first, b.left);
+  last = std::min(last, b.right - 1);
+  if (first > last) return false;
+  *x0 = first;
+  *x1 = last;
+  return true;
+}
+
+void fill_ellipse(Canvas& canvas, const Box& b, Colour c) {
+  const i64 top = std::max<i64>(b.top, canvas.clip().top);
+  const i64 bottom = std::min<i64>(b.bottom, canvas.clip().bottom);
+  for (i64 y = top; y < bottom; ++y) {
+    i64 x0, x1;
+    if (ellipse_row(b, y, &x0, &x1)) canvas.span(y, x0, x1, c);
+  }
+}
+
+// The outer ellipse less the inner one, row by row.
+void ellipse_ring(Canvas& canvas, const Box& outer, const Box& inner, Colour c) {
+  const i64 top = std::max<i64>(outer.top, canvas.clip().top);
+  const i64 bottom = std::min<i64>(outer.bottom, canvas.clip().bottom);
+  for (i64 y = top; y < bottom; ++y) {
+    i64 ox0, ox1, ix0, ix1;
+    if (!ellipse_row(outer, y, &ox0, &ox1)) continue;
+    if (ellipse_row(inner, y, &ix0, &ix1)) {
+      canvas.span(y, ox0, ix0 - 1, c);
+      canvas.span(y, ix1 + 1, ox1, c);
+    } else {
+      canvas.span(y, ox0, ox1, c);
+    }
+  }
+}
+
+void rectangle_ring(Canvas& canvas, const Box& outer, const Box& inner, Colour c) {
+  if (inner.empty()) {
+    canvas.fill(outer, c);
+    return;
+  }
+  canvas.fill(Box{outer.left, outer.top, outer.right, inner.top}, c);
+  canvas.fill(Box{outer.left, inner.bottom, outer.right, outer.bottom}, c);
+  canvas.fill(Box{outer.left, inner.top, inner.left, inner.bottom}, c);
+  canvas.fill(Box{inner.right, inner.top, outer.right, inner.bottom}, c);
+}
+
+enum class Shape { Rectangle, Ellipse };
+
+bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
+  Target t = target(h);
+  if (!t.ok()) return false;
+  Canvas canvas(*t.surface, t.dc->clip);
+  const Box box = normalised(x1, y1, x2, y2);
+  if (box.empty()) return true;
+  if (const BrushData* brush = brush_data(t.dc->brush); brush && !brush->hollow) {
+    if (shape == Shape::Rectangle) canvas.fill(box, rgb(brush->colour));
+    else fill_ellipse(canvas, box, rgb(brush->colour));
+  }
+  if (const PenData* pen = pen_data(t.dc->pen)) {
+    Box outer, inner;
+    outline_boxes(box, *pen, &outer, &inner);
+    if (shape == Shape::Rectangle) rectangle_ring(canvas, outer, inner, rgb(pen->colour));
+    else ellipse_ring(canvas, outer, inner, rgb(pen->colour));
+  }
+  return true;
+}
+
+}  // namespace
+
+bool move_to(Handle dc, int x, int y, Point* previous) {
+  if (tracing()) trace_line(join("move_to", {x, y}));
+  DeviceContext* d = device_context(dc);
+  if (!d) return false;
+  if (previous) *previous = d->position;
+  d->position = Point{x, y};
+  return true;
+}
+
+bool line_to(Handle dc, int x, int y) {
+  if (tracing()) trace_line(join("line_to", {x, y}));
+  Target t = target(dc);
+  if (!t.ok()) return false;
+  if (const PenData* pen = pen_data(t.dc->pen)) {
+    Canvas canvas(*t.surface, t.dc->clip);
+    draw_line(canvas, *pen, t.dc->position.x, t.dc->position.y, x, y);
+  }
+  t.dc->position = Point{x, y};
+  return true;
+}
+
+bool current_position(Handle dc, Point* position) {
+  if (tracing()) trace_line(join("current_position", {}));
+  DeviceContext* d = device_context(dc);
+  if (!d || !position) return false;
+  *position = d->position;
+  return true;
+}
+
+bool rectangle(Handle dc, int x1, int y1, int x2, int y2) {
+  if (tracing()) trace_line(join("rectangle", {x1, y1, x2, y2}));
+  return draw_shape(dc, Shape::Rectangle, x1, y1, x2, y2);
+}
+
+bool ellipse(Handle dc, int x1, int y1, int x2, int y2) {
+  if (tracing()) trace_line(join("ellipse", {x1, y1, x2, y2}));
+  return draw_shape(dc, Shape::Ellipse, x1, y1, x2, y2);
+}
+
+bool flood_fill(Handle dc, int x, int y, Colour colour, FloodMode mode) {
+  if (tracing()) {
+    trace_line(join("flood_fill", {x, y}) + ' ' + hex_colour(colour) + ' ' +
+               std::to_string(static_cast<int>(mode)));
+  }
+  Target t = target(dc);
+  if (!t.ok()) return false;
+  const BrushData* brush = brush_data(t.dc->brush);
+  if (!brush || brush->hollow) return false;
+  Canvas canvas(*t.surface, t.dc->clip);
+  if (!canvas.inside(x, y)) return false;
+  const Colour paint = rgb(brush->colour);
+  const Colour given = rgb(colour);
+  const Rect& clip = canvas.clip();
+
+  // In surface mode the filled pixels stop matching by themselves (unless the
+  // brush has the very colour being replaced, when there is nothing to do);
+  // border mode needs a record of what it has filled.
+  const Colour match = rgb(canvas.at(x, y));
+  std::vector<std::uint8_t> done;
+  if (mode == FloodMode::Surface) {
+    if (match == paint) return true;
+  } else {
+    if (match == given) return false;
+    done.assign(static_cast<std::size_t>(clip.right - clip.left) * (clip.bottom - clip.top), 0);
+  }
+  const auto index = [&](int px, int py) {
+    return static_cast<std::size_t>(py - clip.top) * (clip.right - clip.left) + (px - clip.left);
+  };
+  const auto fillable = [&](int px, int py) {
+    const Colour c = rgb(canvas.at(px, py));
+    if (mode == FloodMode::Surface) return c == match;
+    return c != given && !done[index(px, py)];
+  };
+
+  // Span fill: each seed grows into the whole run of its row, and the rows
+  // above and below get one seed per run they touch.
+  std::vector<Point> seeds{Point{x, y}};
+  while (!seeds.empty()) {
+    const Point p = seeds.back();
+    seeds.pop_back();
+    if (!fillable(p.x, p.y)) continue;
+    int left = p.x, right = p.x;
+    while (left > clip.left && fillable(left - 1, p.y)) --left;
+    while (right + 1 < clip.right && fillable(right + 1, p.y)) ++right;
+    for (int px = left; px <= right; ++px) {
+      canvas.at(px, p.y) = paint;
+      if (!done.empty()) done[index(px, p.y)] = 1;
+    }
+    for (int ny : {p.y - 1, p.y + 1}) {
+      if (ny < clip.top || ny >= clip.bottom) continue;
+      bool in_run = false;
+      for (int px = left; px <= right; ++px) {
+        const bool f = fillable(px, ny);
+        if (f && !in_run) seeds.push_back(Point{px, ny});
+        in_run = f;
+      }
+    }
+  }
+  return true;
+}
+
+Colour set_pixel(Handle dc, int x, int y, Colour colour) {
+  if (tracing()) trace_line(join("set_pixel", {x, y}) + ' ' + hex_colour(colour));
+  Target t = target(dc);
+  if (!t.ok()) return kNoColour;
+  Canvas canvas(*t.surface, t.dc->clip);
+  if (!canvas.inside(x, y)) return kNoColour;
+  canvas.at(x, y) = rgb(colour);
+  return rgb(colour);
+}
+
+Colour get_pixel(Handle dc, int x, int y) {
+  if (tracing()) trace_line(join("get_pixel", {x, y}));
+  Target t = target(dc);
+  if (!t.ok()) return kNoColour;
+  Canvas canvas(*t.surface, t.dc->clip);
+  if (!canvas.inside(x, y)) return kNoColour;
+  return rgb(canvas.at(x, y));
+}
+
+}  // namespace plat
