@@ -18,13 +18,6 @@ constexpr unsigned kAlignRight = 2;
 constexpr unsigned kVerticalMask = 24;   // top 0, bottom 8, baseline 24
 constexpr unsigned kAlignBottom = 8;
 
-Rect overlap(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
-}
-
-bool empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 // One channel of `fg` laid over `bg` with 8-bit coverage `a`.
 inline Colour blend(Colour bg, Colour fg, unsigned a) {
   Colour out = 0;
@@ -105,8 +98,8 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
 
   Surface& surface = *d->surface;
   // Glyphs stay inside their cell, so what is painted is exactly the cell.
-  const Rect area = overlap(overlap(cell, d->clip), Rect{0, 0, surface.width, surface.height});
-  if (!empty(area)) {
+  const Rect area = intersect(intersect(cell, d->clip), Rect{0, 0, surface.width, surface.height});
+  if (!is_empty(area)) {
     const Colour background = d->background & 0xFFFFFF;
     const Colour ink = d->text_colour & 0xFFFFFF;
     for (int row = area.top; row < area.bottom; ++row)
@@ -118,7 +111,7 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
       const fonts::Glyph& g = face->glyph(static_cast<unsigned char>(text[i]));
       const int gx = pen + g.left;
       const int gy = baseline - g.top;
-      const Rect box = overlap(area, Rect{gx, gy, gx + g.width, gy + g.rows});
+      const Rect box = intersect(area, Rect{gx, gy, gx + g.width, gy + g.rows});
       for (int row = box.top; row < box.bottom; ++row) {
         const std::uint8_t* cov = &g.coverage[static_cast<std::size_t>(row - gy) * g.width];
         Colour* out = &surface.at(0, row);
