@@ -1,7 +1,10 @@
 #include "platform/objects.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -41,16 +44,14 @@ class Table {
     f.system = true;
   }
 
-  // 0 when every handle is in use.
+  // 0 when every handle is in use. The lowest free handle is handed out
+  // first, so that handles stay small and predictable.
   Handle add(Kind kind, bool stock = false) {
     Handle h = 0;
-    for (std::size_t i = 1; i < slots_.size(); ++i) {
-      if (!slots_[i]) {
-        h = static_cast<Handle>(i);
-        break;
-      }
-    }
-    if (h == 0) {
+    if (!free_.empty()) {
+      h = free_.top();
+      free_.pop();
+    } else {
       if (slots_.size() > kMaxHandle) return 0;
       h = static_cast<Handle>(slots_.size());
       slots_.emplace_back();
@@ -58,11 +59,16 @@ class Table {
     slots_[h] = std::make_unique<Entry>();
     slots_[h]->kind = kind;
     slots_[h]->stock = stock;
+    if (kind == Kind::Dc) open_dcs_.push_back(h);
     return h;
   }
 
   void remove(Handle h) {
-    if (h < slots_.size()) slots_[h].reset();
+    if (h == 0 || h >= slots_.size() || !slots_[h]) return;
+    if (slots_[h]->kind == Kind::Dc)
+      open_dcs_.erase(std::find(open_dcs_.begin(), open_dcs_.end(), h));
+    slots_[h].reset();
+    free_.push(h);
   }
 
   Entry* slot(Handle h) { return h < slots_.size() ? slots_[h].get() : nullptr; }
@@ -74,9 +80,9 @@ class Table {
 
   // Whether some open device context has `h` selected.
   bool selected(Handle h) const {
-    for (const auto& e : slots_) {
-      if (e && e->kind == Kind::Dc && (e->dc.pen == h || e->dc.brush == h || e->dc.font == h))
-        return true;
+    for (Handle d : open_dcs_) {
+      const DeviceContext& dc = slots_[d]->dc;
+      if (dc.pen == h || dc.brush == h || dc.font == h) return true;
     }
     return false;
   }
@@ -89,6 +95,8 @@ class Table {
  private:
   static constexpr std::size_t kMaxHandle = 0xFFFF;
   std::vector<std::unique_ptr<Entry>> slots_;
+  std::priority_queue<Handle, std::vector<Handle>, std::greater<Handle>> free_;
+  std::vector<Handle> open_dcs_;
 };
 
 Table& table() {
