@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -105,12 +106,14 @@ Target target(Handle h) {
 
 int effective_width(const PenData& pen) { return std::max(pen.width, 1); }
 
-// A round stamp for wide lines: for each row offset, the half-open column
-// range it covers. Offsets run from -(w/2) to (w-1)/2, so an even width leans
-// up and to the left by half a pixel, as a 1-pixel line has nowhere to lean.
+// A wide line is a round stamp of the pen's width pressed at every pixel of
+// the 1-pixel line; round ends join neatly at the corners of a polyline. Per
+// row of the stamp, its first and last column offset. Offsets run from -(w/2)
+// to (w-1)/2: an even width cannot be centred on a pixel, so it leans half a
+// pixel up and to the left.
 struct Stamp {
   int lo = 0;
-  std::vector<std::pair<int, int>> rows;  // [first, last] column offsets per row
+  std::vector<std::pair<int, int>> rows;
 };
 
 Stamp round_stamp(int w) {
