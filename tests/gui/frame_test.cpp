@@ -146,12 +146,8 @@ TEST_F(FrameTest, EndingTheProcessInsideAPaintExitsWithItsStatus) {
 TEST_F(FrameTest, ALaterInstanceReusesTheClassAndOpensItsOwnWindow) {
   ASSERT_EQ(app::run(), 0);
   bool open_in_second = false;
-  hl::set_idle_handler([&]() {
-    open_in_second = hl::window_open();
-    return false;
-  });
+  app::set_painter([&]() { open_in_second = hl::window_open(); });
   EXPECT_EQ(WinMain(2, 1, "", plat::kShowNormal), 0);
-  hl::set_idle_handler(nullptr);
   EXPECT_TRUE(open_in_second);
   EXPECT_EQ(GlobalhInstance, 2);
   EXPECT_EQ(app::record().title_calls, 2);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,7 @@ TEST_F(TextTest, NumberTexts) {
       {[]() { DrawText(40000.5); }, "40000.50", 25},
       {[]() { DrawText(-70000.25); }, "-70000.25", 25},
       {[]() { DrawText(1e20); }, "100000000000000000000.00", 25},
+      {[]() { DrawText(-std::numeric_limits<double>::infinity()); }, "-inf", 25},
   };
   plat::set_tracing(true);
   std::vector<std::vector<std::string>> seen;
