@@ -1,7 +1,9 @@
 // Text out: opaque cells of the selected font's face, placed by the device
 // context's alignment, in its text colour over its background colour.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/fonts.h"
@@ -18,15 +20,15 @@ constexpr unsigned kAlignRight = 2;
 constexpr unsigned kVerticalMask = 24;   // top 0, bottom 8, baseline 24
 constexpr unsigned kAlignBottom = 8;
 
-// One channel of `fg` laid over `bg` with 8-bit coverage `a`.
+// `fg` laid over `bg` with 8-bit coverage `a`, each channel rounded as
+// (f * a + b * (255 - a) + 127) / 255; red and blue are worked side by side.
 inline Colour blend(Colour bg, Colour fg, unsigned a) {
-  Colour out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const unsigned b = (bg >> shift) & 0xFF;
-    const unsigned f = (fg >> shift) & 0xFF;
-    out |= static_cast<Colour>((f * a + b * (255 - a) + 127) / 255) << shift;
-  }
-  return out;
+  const unsigned na = 255 - a;
+  std::uint32_t rb = (fg & 0xFF00FF) * a + (bg & 0xFF00FF) * na + 0x800080;
+  rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+  std::uint32_t g = ((fg >> 8) & 0xFF) * a + ((bg >> 8) & 0xFF) * na + 0x80;
+  g = ((g + (g >> 8)) >> 8) & 0xFF;
+  return rb | (g << 8);
 }
 
 fonts::SizedFace* face_of(const DeviceContext& dc) { return fonts::sized_face(font_data(dc.font)); }
@@ -102,8 +104,13 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
   if (!is_empty(area)) {
     const Colour background = d->background & 0xFFFFFF;
     const Colour ink = d->text_colour & 0xFFFFFF;
-    for (int row = area.top; row < area.bottom; ++row)
-      std::fill_n(&surface.at(area.left, row), area.right - area.left, background);
+    // One row filled, the others copied from it: the cell of a large font is
+    // most of a text call's pixels.
+    const std::size_t span = static_cast<std::size_t>(area.right - area.left);
+    Colour* first = &surface.at(area.left, area.top);
+    std::fill_n(first, span, background);
+    for (int row = area.top + 1; row < area.bottom; ++row)
+      std::memcpy(&surface.at(area.left, row), first, span * sizeof(Colour));
 
     const int baseline = top + face->ascent();
     int pen = left;
