@@ -265,6 +265,8 @@ bool get_message(Message* message) {
       return true;
     }
     if (c.quit) {
+      // Taken once: a later loop in the same process waits afresh.
+      c.quit = false;
       m = Message{};
       m.code = kMsgQuit;
       m.wparam = static_cast<std::uint16_t>(c.quit_code);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -456,43 +455,8 @@ TEST_F(TextTest, TraceRecordsTheCallsAndTheFaceThatDrew) {
 }
 
 // The framework makes a new font for every text call: the face and its glyphs
-// must be served from the cache, not found, opened and rendered again.
-TEST_F(TextTest, RepeatedFontsAreServedWarm) {
-  // Two labels in turn, as a screen draws them: neither is the last one asked for.
-  int turn = 0;
-  auto one_call = [&] {
-    const bool serif = (turn++ % 2) == 0;
-    FontRequest r;
-    r.height = serif ? 100 : 30;
-    r.face = serif ? "Times New Roman" : "Arial";
-    r.pitch_and_family = serif ? 18 : 34;
-    const Handle font = create_font(r);
-    const Handle old = select_object(dc_, font);
-    set_text_align(dc_, kDrawText);
-    move_to(dc_, 10, 150, nullptr);
-    text_out(dc_, 0, 0, "W", 1);
-    select_object(dc_, old);
-    delete_object(font);
-  };
-  one_call();
-  one_call();
-  const int calls = 500;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < calls; ++i) one_call();
-  const double per_call_us =
-      std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
-      calls;
-  // A call that opens the face again and renders its glyph takes about a
-  // hundred microseconds; a warm one a few.
-#ifdef __SANITIZE_ADDRESS__
-  const double bound_us = 150.0;
-#else
-  const double bound_us = 40.0;
-#endif
-  EXPECT_LT(per_call_us, bound_us) << "microseconds per call";
-  EXPECT_TRUE(painted().any);
-}
-
+// must be served from the cache, not found, opened and rendered again. (How
+// fast a warm call is belongs to the benchmarks, not here.)
 TEST_F(TextTest, AFontMadeAgainFindsTheSameFaceAndGlyphs) {
   use_font("Arial", 64, 34);
   fonts::SizedFace* first = face();
