@@ -236,6 +236,9 @@ TEST_F(Queue, PostedQuitWinsOverWaitingInput) {
   EXPECT_FALSE(plat::get_message(&m));
   EXPECT_EQ(m.code, plat::kMsgQuit);
   EXPECT_EQ(m.wparam, 42);
+  // The quit is taken once: the click still waits behind it.
+  EXPECT_TRUE(plat::get_message(&m));
+  EXPECT_EQ(m.code, plat::kMsgLButtonDown);
 }
 
 // A procedure that leaves paints to the default handling must still see the
