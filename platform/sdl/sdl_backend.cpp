@@ -64,8 +64,21 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Only a desktop is a display: left to itself SDL falls back to drivers
+    // that draw nowhere, and the program would run unseen. Wayland is only
+    // tried where a compositor can be looked for, since its client library
+    // complains on standard error otherwise. SDL_VIDEODRIVER, when set, wins.
+    const bool wayland_possible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland" : "x11");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     connected_ = true;
+    // On X11 the window's pixels go straight to the server; otherwise SDL
+    // would start a GL renderer (with its threads and shader cache) only to
+    // copy a picture that is already finished.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
       SDL_Rect bounds;
@@ -101,7 +114,7 @@ class SdlBackend final : public Backend {
     if (!window_) return false;
     shown_ = false;
     first_expose_pending_ = false;
-    fit_to_frame();
+    fitted_ = false;
     report_client_size(client_width, client_height);
     return true;
   }
@@ -111,6 +124,9 @@ class SdlBackend final : public Backend {
     SDL_ShowWindow(window_);
     shown_ = true;
     first_expose_pending_ = true;
+    // The frame, if the window manager has said already, is among the events
+    // that mapping brought; otherwise a later window event brings it.
+    SDL_PumpEvents();
     fit_to_frame();
   }
 
@@ -221,17 +237,16 @@ class SdlBackend final : public Backend {
   }
 
   // Makes the client area the asked-for outer size less the frame the window
-  // manager puts round it. Without a window manager there is no frame and
-  // the client is the whole outer size.
+  // manager puts round it, once, as soon as the frame is known (the window
+  // manager tells it some time after the window is mapped). Without a window
+  // manager there is no frame and the client is the whole outer size. Later
+  // frame changes (maximising, the user resizing) are left to the user.
   void fit_to_frame() {
+    if (fitted_) return;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
-    if (top == frame_top_ && left == frame_left_ && bottom == frame_bottom_ && right == frame_right_)
-      return;
-    frame_top_ = top;
-    frame_left_ = left;
-    frame_bottom_ = bottom;
-    frame_right_ = right;
+    if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
+    fitted_ = true;
     SDL_SetWindowSize(window_, std::max(1, outer_w_ - left - right),
                       std::max(1, outer_h_ - top - bottom));
     // SDL places the client area; the frame goes where the outer position says.
@@ -280,6 +295,7 @@ class SdlBackend final : public Backend {
       }
       case SDL_WINDOWEVENT:
         if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) return false;
+        fit_to_frame();
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
             out->kind = NativeEvent::Kind::Close;
@@ -318,7 +334,7 @@ class SdlBackend final : public Backend {
   bool shown_ = false;
   bool first_expose_pending_ = false;
   int outer_x_ = 0, outer_y_ = 0, outer_w_ = 0, outer_h_ = 0;
-  int frame_top_ = 0, frame_left_ = 0, frame_bottom_ = 0, frame_right_ = 0;
+  bool fitted_ = false;
   std::vector<Colour> scaled_;
 };
 
