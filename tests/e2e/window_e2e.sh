@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# The real window, end to end: the probe program runs in an X server of its
+# own (Xvfb), is clicked with xdotool, captured with xwd and looked at pixel by
+# pixel, the way a person at the screen would see it.
+#   window_e2e.sh PROBE XWD_PIXEL
+# Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb).
+set -u
+
+probe=$1
+reader=$2
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIP: Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool xwd xprop xwininfo openbox; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAIL: $tool is not installed (tools/install-deps sets it up)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+expect() {  # description, actual, expected
+  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi
+}
+
+# Runs the command until it succeeds, for at most $1 seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+
+# Starts an X server of the given size on a display number it picks itself
+# (so parallel runs never collide) and sets DISPLAY once it accepts clients.
+start_x() {
+  local size=$1 fifo_out="$work/display.$RANDOM"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  if ! wait_until 10 grep -q '[0-9]' "$fifo_out"; then
+    echo "FAIL: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(tr -dc 0-9 <"$fifo_out")"
+  wait_until 10 xdpyinfo || { echo "FAIL: $DISPLAY accepts no clients" >&2; exit 1; }
+}
+
+stop_x() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  pids=()
+}
+
+# Starts the probe with its output in $work/out and $work/err; sets probe_pid.
+start_probe() {
+  : >"$work/out"
+  : >"$work/err"
+  "$probe" >"$work/out" 2>"$work/err" &
+  probe_pid=$!
+  pids+=("$probe_pid")
+}
+
+has_line() { grep -qx -- "$1" "$work/out"; }
+# A child that has ended stays a zombie until waited for.
+ended() {
+  local state
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || return 0
+  [[ -z "$state" || "$state" == Z ]]
+}
+paints() { grep -c '^paint ' "$work/out"; }
+
+probe_window() {
+  timeout 10 xdotool search --sync --classname MyGui 2>/dev/null | head -n 1
+}
+
+# The colour of each given client pixel of the window, one RRGGBB per line,
+# joined by spaces.
+colours() {
+  local win=$1
+  shift
+  xwd -id "$win" -silent >"$work/shot.xwd" || { echo "no capture"; return; }
+  "$reader" "$work/shot.xwd" "$@" | tr '\n' ' ' | sed 's/ $//'
+}
+
+# Voluntary context switches of the probe during $1 seconds: a process that
+# blocks until input arrives makes none; a polling loop makes hundreds.
+wakeups_while_idle() {
+  local before after
+  before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$probe_pid/status")
+  sleep "$1"
+  after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$probe_pid/status")
+  echo $((after - before))
+}
+
+show_probe_output() {
+  echo "--- probe stdout" >&2
+  cat "$work/out" >&2
+  echo "--- probe stderr" >&2
+  cat "$work/err" >&2
+}
+
+readonly WHITE=FFFFFF RED=FF0000 BLUE=0000FF
+
+# ---------------------------------------------------------------------------
+echo "# No display: one line on standard error, status 1, at once"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
+  timeout 20 "$probe" >"$work/out" 2>"$work/err"
+expect "exit status without a display" "$?" 1
+expect "lines on standard error" "$(wc -l <"$work/err")" 1
+expect "the line" "$(cat "$work/err")" "$(basename "$probe"): cannot open the window: no display"
+expect "nothing on standard output" "$(wc -c <"$work/out")" 0
+
+# ---------------------------------------------------------------------------
+echo "# A desktop with a window manager, 1280 x 1024"
+start_x 1280x1024
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+  fail "openbox did not come up"
+
+start_probe
+win=$(probe_window)
+if [[ -z "$win" ]]; then
+  fail "no window of class MyGui appeared"
+  show_probe_output
+  exit 1
+fi
+expect "WM_CLASS" "$(xprop -id "$win" WM_CLASS)" 'WM_CLASS(STRING) = "MyGui", "MyGui"'
+expect "reported screen" "$(head -n 1 "$work/out")" "screen 1280 1024"
+
+# The outer frame covers the whole screen: the client is the screen less the
+# frame the window manager reports, and sits just inside it at the top left.
+read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | tr -dc '0-9 ' | tr -s ' ')
+client_w=$((1280 - left - right))
+client_h=$((1024 - top - bottom))
+wait_until 10 grep -q " $client_w $client_h\$" "$work/out" ||
+  fail "no paint on a ${client_w}x${client_h} client (frame $left $right $top $bottom)"
+geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                                      /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
+expect "client position and size" "$geometry" "$left $top $client_w $client_h"
+((top > 0)) || fail "the window manager put no caption on the window"
+
+expect "first picture: marker, empty elsewhere" "$(colours "$win" 30 30 320 220)" "$BLUE $WHITE"
+
+n=$(paints)
+xdotool mousemove --window "$win" 300 200 click 1
+wait_until 10 has_line "click 300 200" || fail "the click did not arrive at 300,200"
+wait_until 10 sh -c "[ \$(grep -c '^paint ' '$work/out') -gt $n ]" || fail "no paint after the click"
+expect "block at the click, corners in, outside out" \
+  "$(colours "$win" 300 200 339 239 299 200 300 199 340 239 339 240)" \
+  "$RED $RED $WHITE $WHITE $WHITE $WHITE"
+
+idle=$(wakeups_while_idle 1.5)
+((idle <= 3)) && pass "idle: $idle wake-ups in 1.5 s" || fail "idle probe woke $idle times in 1.5 s"
+
+# Closed the way a user closes it: the window manager's close key.
+xdotool windowactivate --sync "$win" >/dev/null 2>&1
+xdotool key --clearmodifiers alt+F4
+if wait_until 10 ended "$probe_pid"; then
+  wait "$probe_pid"
+  expect "exit status after closing" "$?" 0
+else
+  fail "the probe did not end when its window was closed"
+fi
+((failures)) && show_probe_output
+stop_x
+
+# ---------------------------------------------------------------------------
+echo "# A large screen without a window manager, 2560 x 1440: everything twice"
+start_x 2560x1440
+start_probe
+win=$(probe_window)
+if [[ -z "$win" ]]; then
+  fail "no window of class MyGui appeared on the large screen"
+  show_probe_output
+  exit 1
+fi
+wait_until 10 has_line "paint 1 1280 720" || fail "first paint not on a 1280x720 client"
+expect "reported screen" "$(head -n 1 "$work/out")" "screen 1280 720"
+
+# The server's own first expose of the new window is that first showing.
+sleep 1
+expect "paints once shown and left alone" "$(paints)" 1
+idle=$(wakeups_while_idle 1.5)
+((idle <= 3)) && pass "idle: $idle wake-ups in 1.5 s" || fail "idle probe woke $idle times in 1.5 s"
+
+expect "marker doubled, crisp edge" "$(colours "$win" 20 20 99 99 19 20 100 99)" \
+  "$BLUE $BLUE $WHITE $WHITE"
+
+# Screen pixel 601,401 is surface pixel 300,200 (rounded down).
+xdotool mousemove --window "$win" 601 401 click 1
+wait_until 10 has_line "click 300 200" || fail "the click at 601,401 did not arrive as 300,200"
+wait_until 10 sh -c "[ \$(grep -c '^paint ' '$work/out') -gt 1 ]" || fail "no paint after the click"
+expect "block doubled at the click, crisp edges" \
+  "$(colours "$win" 600 400 679 479 599 400 600 399 680 479 679 480)" \
+  "$RED $RED $WHITE $WHITE $WHITE $WHITE"
+((failures)) && show_probe_output
+stop_x
+
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks hold"
