@@ -1,6 +1,10 @@
+// Faces, sizes and rendered glyphs: FreeType opens the face that the
+// resolution step found, scales it to the cell height asked for and renders
+// glyphs once for the run.
+
 #include "platform/fonts.h"
 
-#include <fontconfig/fontconfig.h>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -12,6 +16,8 @@
 #include <map>
 #include <strings.h>
 #include <tuple>
+
+#include "platform/fonts_resolve.h"
 
 namespace plat::fonts {
 
@@ -29,69 +35,8 @@ constexpr int kDefaultCellHeight = 16;
 // glyph bitmaps of gigabytes.
 constexpr int kMaxCellHeight = 2048;
 
-// Families that are drawn to the same metrics as the names programs ask for,
-// so that a fixed layout still fits.
-struct MetricTwin {
-  const char* name;
-  const char* twins[2];
-};
-constexpr MetricTwin kMetricTwins[] = {
-    {"Arial", {"Liberation Sans", "Arimo"}},
-    {"Times New Roman", {"Liberation Serif", "Tinos"}},
-    {"Courier New", {"Liberation Mono", "Cousine"}},
-};
-
-// Known Debian files, used only when fontconfig finds nothing at all.
-struct LastResort {
-  bool serif;
-  bool bold;
-  const char* path;
-};
-constexpr LastResort kLastResorts[] = {
-    {true, false, "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf"},
-    {true, true, "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf"},
-    {false, false, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-    {false, true, "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
-    {false, false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {false, true, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-};
-
-bool same_name(const std::string& a, const std::string& b) {
-  return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-bool is_generic(const std::string& name) {
-  return same_name(name, "serif") || same_name(name, "sans-serif") || same_name(name, "sans") ||
-         same_name(name, "monospace");
-}
-
-const char* generic_for(int pitch_and_family) {
-  const int family = pitch_and_family & 0xF0;
-  const int pitch = pitch_and_family & 0x03;
-  if (family == 16) return "serif";
-  if (family == 48 || (family == 0 && pitch == 1)) return "monospace";
-  return "sans-serif";
-}
-
-// Whether a match fontconfig made for `name` really is that face (or its
-// metric twin), rather than the default it hands out for anything unknown.
-bool real_match(FcPattern* match, const std::string& name) {
-  FcChar8* family = nullptr;
-  for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-    const std::string f = reinterpret_cast<const char*>(family);
-    if (same_name(f, name)) return true;
-    for (const MetricTwin& twin : kMetricTwins) {
-      if (!same_name(name, twin.name)) continue;
-      for (const char* t : twin.twins)
-        if (same_name(f, t)) return true;
-    }
-  }
-  return false;
-}
-
 struct Library {
   FT_Library ft = nullptr;
-  bool fontconfig = false;
 
   using ResolveKey = std::tuple<std::string, int, bool, bool>;
   std::map<ResolveKey, std::unique_ptr<ResolvedFace>> resolved;
@@ -104,7 +49,6 @@ struct Library {
 
   Library() {
     if (FT_Init_FreeType(&ft) != 0) ft = nullptr;
-    fontconfig = FcInit() == FcTrue;
   }
 };
 
@@ -115,96 +59,22 @@ Library& library() {
   return *lib;
 }
 
-// The fontconfig match for a pattern, as a face description; false if there is none.
-bool match_pattern(FcPattern* pattern, bool bold, bool italic, FcPattern** out) {
-  FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  *out = FcFontMatch(nullptr, pattern, &result);
-  return *out != nullptr;
+}  // namespace
+
+bool same_name(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-bool face_from_match(FcPattern* match, ResolvedFace* face) {
-  FcChar8* file = nullptr;
-  FcChar8* family = nullptr;
-  int index = 0;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return false;
-  if (FcPatternGetString(match, FC_FAMILY, 0, &family) != FcResultMatch) return false;
-  if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-  face->path = reinterpret_cast<const char*>(file);
-  face->family = reinterpret_cast<const char*>(family);
-  face->index = index;
-  return true;
-}
-
-// Asks fontconfig for `name`; with `accept_any` the match stands whatever it
-// is (generic names), else only a real match for the name does.
-bool find_with_fontconfig(const std::string& name, bool parse, bool bold, bool italic,
-                          bool accept_any, ResolvedFace* face) {
-  if (!library().fontconfig) return false;
-  FcPattern* pattern = parse ? FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))
-                             : FcPatternCreate();
-  if (pattern == nullptr) return false;
-  if (!parse) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
-  FcPattern* match = nullptr;
-  bool found = false;
-  if (match_pattern(pattern, bold, italic, &match)) {
-    found = (accept_any || real_match(match, name)) && face_from_match(match, face);
-    FcPatternDestroy(match);
-  }
-  FcPatternDestroy(pattern);
-  return found;
-}
-
-bool opens(const ResolvedFace& face) {
+bool face_opens(const std::string& path, long index, std::string* family) {
   FT_Face f = nullptr;
-  if (library().ft == nullptr || FT_New_Face(library().ft, face.path.c_str(), face.index, &f) != 0)
+  if (library().ft == nullptr || FT_New_Face(library().ft, path.c_str(), index, &f) != 0)
     return false;
+  if (family != nullptr) *family = f->family_name ? f->family_name : "";
   FT_Done_Face(f);
   return true;
 }
 
-bool find_last_resort(bool serif, bool bold, ResolvedFace* face) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const LastResort& lr : kLastResorts) {
-      // First the wanted family and weight, then anything that opens.
-      if (pass == 0 && (lr.serif != serif || lr.bold != bold)) continue;
-      FT_Face f = nullptr;
-      if (library().ft == nullptr || FT_New_Face(library().ft, lr.path, 0, &f) != 0) continue;
-      face->path = lr.path;
-      face->index = 0;
-      face->family = f->family_name ? f->family_name : "";
-      FT_Done_Face(f);
-      return true;
-    }
-  }
-  return false;
-}
-
-std::unique_ptr<ResolvedFace> resolve_uncached(const std::string& name, int pitch_and_family,
-                                               bool bold, bool italic) {
-  auto face = std::make_unique<ResolvedFace>();
-  if (same_name(name, "System")) {
-    // The interface face of the desktop, bold as a system font is.
-    if (find_with_fontconfig("sans-serif:bold", true, true, italic, true, face.get()) &&
-        opens(*face))
-      return face;
-    if (find_last_resort(false, true, face.get())) return face;
-    return nullptr;
-  }
-  if (!name.empty() &&
-      find_with_fontconfig(name, false, bold, italic, is_generic(name), face.get()) &&
-      opens(*face))
-    return face;
-  const char* generic = generic_for(pitch_and_family);
-  if (find_with_fontconfig(generic, false, bold, italic, true, face.get()) && opens(*face))
-    return face;
-  if (find_last_resort(std::strcmp(generic, "serif") == 0, bold, face.get())) return face;
-  return nullptr;
-}
+namespace {
 
 // Windows ascent and descent in font units, from the OS/2 table where there is
 // one.
@@ -269,7 +139,7 @@ const ResolvedFace* resolve_face(const std::string& name, int pitch_and_family, 
   const Library::ResolveKey key{name, pitch_and_family & 0xF3, bold, italic};
   auto it = lib.resolved.find(key);
   if (it == lib.resolved.end())
-    it = lib.resolved.emplace(key, resolve_uncached(name, pitch_and_family, bold, italic)).first;
+    it = lib.resolved.emplace(key, find_face(name, pitch_and_family, bold, italic)).first;
   return it->second.get();
 }
 
