@@ -139,7 +139,7 @@ start_x 1280x1024
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  fail "openbox did not come up"
+  { fail "openbox did not come up"; cat "$work/openbox.log" >&2; }
 
 start_probe
 win=$(probe_window)
