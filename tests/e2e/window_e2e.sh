@@ -176,6 +176,22 @@ expect "block at the click, corners in, outside out" \
 idle=$(wakeups_while_idle 1.5)
 ((idle <= 3)) && pass "idle: $idle wake-ups in 1.5 s" || fail "idle probe woke $idle times in 1.5 s"
 
+# A yes/no box, owned by the window; Return takes its first button, Yes.
+xdotool mousemove --window "$win" 400 300 click 3
+find_box() { xwininfo -root -tree | awk '/ "Probe question": / {print $1; exit}'; }
+box_shown() { [[ -n "$(find_box)" ]]; }
+wait_until 10 box_shown
+box=$(find_box)
+if [[ -n "$box" ]]; then
+  expect "box owned by the window" "$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')" \
+    "$(printf '0x%x' "$win")"
+  xdotool windowactivate --sync "$box" >/dev/null 2>&1
+  xdotool key --window "$box" Return
+  wait_until 10 has_line "answer 6" || fail "Return on the box did not answer Yes (6)"
+else
+  fail "no message box appeared"
+fi
+
 # Closed the way a user closes it: the window manager's close key.
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
 xdotool key --clearmodifiers alt+F4

@@ -6,6 +6,7 @@
 //   screen W H       the screen size the platform reported
 //   paint N W H      the N-th paint ended, on a client of W x H
 //   click X Y        a left-button release at client (X, Y)
+//   answer N         the answer to the yes/no box a right-button release asks
 // It ends with status 0 when its window is closed, and like the framework
 // with one line on standard error and status 1 when no window can be opened.
 #include <cerrno>
@@ -58,6 +59,11 @@ std::int32_t procedure(plat::Handle window, std::uint16_t message, std::uint16_t
       std::printf("click %d %d\n", g_click_x, g_click_y);
       std::fflush(stdout);
       plat::invalidate_client(window, true);
+      return 0;
+    case plat::kMsgRButtonUp:
+      std::printf("answer %d\n", plat::message_box(window, "Go on?", "Probe question",
+                                                    plat::kBoxYesNo | plat::kBoxIconQuestion));
+      std::fflush(stdout);
       return 0;
     case plat::kMsgDestroy:
       plat::post_quit_message(0);
