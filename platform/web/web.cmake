@@ -1,0 +1,51 @@
+# The browser build, configured with emcmake by tools/web-build.sh: the same
+# support library, framework and game; the platform core without fontconfig,
+# libpng or the desktop's sleeping pause; and the web backend. FreeType is the
+# one built for WebAssembly from Debian's source, under KX_WEB_FREETYPE.
+set(KX_WEB_FREETYPE "" CACHE PATH "Install prefix of FreeType built for WebAssembly")
+if(NOT EXISTS "${KX_WEB_FREETYPE}/lib/libfreetype.a")
+  message(FATAL_ERROR "KX_WEB_FREETYPE must name FreeType built for WebAssembly (tools/web-build.sh builds it)")
+endif()
+add_library(kx_web_freetype INTERFACE)
+target_include_directories(kx_web_freetype INTERFACE "${KX_WEB_FREETYPE}/include/freetype2")
+target_link_libraries(kx_web_freetype INTERFACE "${KX_WEB_FREETYPE}/lib/libfreetype.a")
+
+file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS support/*.cpp)
+add_library(kx_support STATIC ${SUPPORT_SOURCES})
+
+file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(fonts_resolve_fontconfig|png|pause)\\.cpp$")
+file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
+add_library(kx_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_WEB_SOURCES})
+target_link_libraries(kx_platform PUBLIC kx_support kx_web_freetype)
+
+file(GLOB GUI_SOURCES CONFIGURE_DEPENDS gui/*.cpp)
+list(FILTER GUI_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+add_library(kx_gui STATIC ${GUI_SOURCES})
+target_link_libraries(kx_gui PUBLIC kx_platform kx_support)
+
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(kx_game STATIC ${GAME_SOURCES})
+target_link_libraries(kx_game PUBLIC kx_gui kx_support)
+
+# The faces the three names map to in the browser, embedded in the program.
+set(KX_WEB_FONT_DIR "/usr/share/fonts/truetype/liberation" CACHE PATH "Where the Liberation faces are")
+set(KX_WEB_FONTS LiberationSans-Regular LiberationSans-Bold LiberationSerif-Regular LiberationSerif-Bold)
+set(KX_WEB_FONT_FLAGS "")
+foreach(face ${KX_WEB_FONTS})
+  if(NOT EXISTS "${KX_WEB_FONT_DIR}/${face}.ttf")
+    message(FATAL_ERROR "${KX_WEB_FONT_DIR}/${face}.ttf is missing (Debian package fonts-liberation)")
+  endif()
+  list(APPEND KX_WEB_FONT_FLAGS "SHELL:--embed-file ${KX_WEB_FONT_DIR}/${face}.ttf@/fonts/${face}.ttf")
+endforeach()
+
+# The backend's wait for input and the pauses yield to the browser (asyncify),
+# so the framework's blocking loop runs as it is. Quit runs the exit routine
+# with its static destruction, and the page learns of it.
+add_executable(kestrate_web gui/main.cpp)
+set_target_properties(kestrate_web PROPERTIES OUTPUT_NAME kestrate)
+target_link_libraries(kestrate_web PRIVATE -Wl,--whole-archive kx_game -Wl,--no-whole-archive
+                      kx_gui -Wl,--whole-archive kx_platform -Wl,--no-whole-archive)
+target_link_options(kestrate_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+                    -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
+                    -sINITIAL_MEMORY=33554432 ${KX_WEB_FONT_FLAGS})
