@@ -278,6 +278,9 @@ class SdlBackend final : public Backend {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
         if (e.button.x < 0 || e.button.y < 0 || e.button.x >= w || e.button.y >= h) return false;
+        // Input means the window is on screen: an expose that never came
+        // for the showing must not swallow a later real one.
+        first_expose_pending_ = false;
         out->kind = e.type == SDL_MOUSEBUTTONDOWN ? NativeEvent::Kind::ButtonDown
                                                   : NativeEvent::Kind::ButtonUp;
         out->button = e.button.button;  // SDL numbers them 1 left, 2 middle, 3 right too
