@@ -5,9 +5,10 @@
 // next event resolves; the program's loop yields to the browser there.
 //
 // The page gives the canvas as Module.canvas (or an element with the id
-// "kx-canvas"). Module.kx is the backend's state on the JavaScript side; its
-// `idle` is true while the program waits with nothing to do, which is when a
-// script driving the page may look at it.
+// "kx-canvas"). Module.kx is the backend's state on the JavaScript side: its
+// `idle` is true while the program waits with nothing to do (which is when a
+// script driving the page may look at it), and `events` counts the events the
+// page has queued.
 
 #include <emscripten.h>
 
@@ -29,9 +30,10 @@ constexpr int kJsResize = 3;
 EM_JS(void, kx_connect, (), {
   const canvas = Module.canvas || document.getElementById("kx-canvas");
   const kx = Module.kx = {canvas: canvas, ctx: canvas.getContext("2d", {alpha: false}),
-                          queue: [], wake: null, idle: false};
+                          queue: [], wake: null, idle: false, events: 0};
   const push = (event) => {
     kx.queue.push(event);
+    kx.events++;
     kx.idle = false;
     if (kx.wake) {
       const wake = kx.wake;
