@@ -1,6 +1,6 @@
 // The web build played in a browser: the menu, map 2, a selection, a step and
 // a jump, New; the queue rules across the browser's events; the pace of the
-// wipes; Quit.
+// wipes; resizes; Quit.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
@@ -100,6 +100,28 @@ test("a wipe is seen step by step at the desktop's pace and the page stays alive
     assert.ok(w.partial, "no partly wiped frame was shown");
     assert.ok(w.frames >= 20, `only ${w.frames} frames were drawn during the wipe`);
     await expectPixels(game, "new_menu");
+  } finally {
+    await game.close();
+  }
+});
+
+test("a resize of the page resizes the window and repaints it whole", async () => {
+  const game = await openGame();
+  try {
+    for (const [width, height] of [[800, 650], [1016, 738]]) {
+      const before = await game.events();
+      await game.page.setViewportSize({width, height});
+      await game.idle(before + 1);
+      assert.deepEqual(await game.page.evaluate(() => [Module.kx.canvas.width, Module.kx.canvas.height]),
+                       [width, height]);
+      // A repaint of the menu without a click draws it anew, its Quit frame wider.
+      for (const [[x, y], colour] of [[[1, 1], BLACK], [[689, 599], BLACK], [[690, 300], WHITE],
+                                      [[493, 390], GRAY], [[568, 390], GRAY]]) {
+        assert.deepEqual(await game.pixel(x, y), colour, `${width} x ${height}: pixel ${x},${y}`);
+      }
+      // Pixels new to the canvas are painted too, not left as the cleared canvas.
+      assert.deepEqual(await game.pixel(width - 1, height - 1), WHITE);
+    }
   } finally {
     await game.close();
   }
