@@ -1,0 +1,227 @@
+// How long the program's paint passes take, measured the way the program runs
+// them: WinMain on the headless backend, with an idle handler that first plays
+// the program to the position wanted and then repeats invalidate + update of
+// the window, so every timed pass goes through the window procedure, the
+// framework and the game. Pauses are unpaced; fonts are warm.
+//
+// After the benchmarks a summary sets each pass beside the floor (a paint
+// that only erases the client area to white, which every pass starts with)
+// and beside its target.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "game/GAME.h"
+#include "gui/GUI_BOT.h"
+#include "gui/GUI_TOP.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+using Step = std::function<void()>;
+
+// A fresh process as far as the program can tell: screen, globals, drawing state.
+void ResetProgram() {
+  plat::headless::reset();
+  for (int c = 0; c <= 8; c++)
+    for (int r = 0; r <= 8; r++) {
+      xs[c][r] = 0;
+      xs2[c][r] = 0;
+    }
+  map = 0;
+  turn = -3;
+  xx = 0;
+  yy = 0;
+  type = 0;
+  whogo = 1;
+  GUI = GuiClass();
+  gui_out = MyGuiWindow();
+}
+
+// Runs the program: each step runs when the program is idle after a pass;
+// when the steps are done, `measure` runs once with the window's handle and
+// the program is closed.
+void RunProgram(const std::vector<Step>& steps, const std::function<void(plat::Handle)>& measure) {
+  ResetProgram();
+  std::size_t next = 0;
+  bool measured = false;
+  plat::headless::set_idle_handler([&]() {
+    if (next < steps.size()) {
+      steps[next++]();
+      return true;
+    }
+    if (!measured) {
+      measured = true;
+      measure(gui_out._hwnd);
+    }
+    return false;
+  });
+  WinMain(1, 0, "", plat::kShowNormal);
+  plat::headless::set_idle_handler(nullptr);
+}
+
+void ClickCell(int c, int r) { plat::headless::post_click(40 * c + 30, 40 * r + 30); }
+
+// A game on map 2 (the central rocks) a few moves in, with a Red piece
+// selected and its targets marked: the busiest board screen there is short
+// of a full board. The repaint replays the selecting click, which selects the
+// same piece again, so every pass draws the same screen.
+const std::vector<Step>& MidGame() {
+  static const std::vector<Step> steps = {
+      [] { plat::headless::post_click(325, 125); },      // map 2
+      [] { ClickCell(1, 1); }, [] { ClickCell(2, 2); },  // Red steps
+      [] { ClickCell(8, 8); }, [] { ClickCell(7, 7); },  // Blue steps
+      [] { ClickCell(2, 2); }, [] { ClickCell(2, 4); },  // Red jumps
+      [] { ClickCell(7, 7); }, [] { ClickCell(6, 6); },  // Blue steps
+      [] { ClickCell(2, 4); }, [] { ClickCell(3, 5); },  // Red steps
+      [] { ClickCell(6, 6); }, [] { ClickCell(6, 4); },  // Blue jumps
+      [] { ClickCell(3, 5); },                            // Red selects
+  };
+  return steps;
+}
+
+// The menu, then a click that hits no square: every repaint redraws the menu.
+const std::vector<Step>& MenuMiss() {
+  static const std::vector<Step> steps = {[] { plat::headless::post_click(620, 520); }};
+  return steps;
+}
+
+void Repaint(plat::Handle hwnd) {
+  plat::invalidate_client(hwnd, true);
+  plat::update_window(hwnd);
+}
+
+constexpr int kWarmPasses = 5;
+
+void BM_BoardPass(benchmark::State& state) {
+  RunProgram(MidGame(), [&](plat::Handle hwnd) {
+    if (turn != 1 || map != 2) {
+      state.SkipWithError("the scripted game did not reach its mid-game position");
+      return;
+    }
+    for (int k = 0; k < kWarmPasses; k++) Repaint(hwnd);
+    for (auto _ : state) Repaint(hwnd);
+    // Every pass must have drawn the same selected position.
+    if (turn != 1 || xs2[xx][yy] != kSelected) state.SkipWithError("the position changed");
+  });
+}
+BENCHMARK(BM_BoardPass)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuRedraw(benchmark::State& state) {
+  RunProgram(MenuMiss(), [&](plat::Handle hwnd) {
+    if (turn != -4) {
+      state.SkipWithError("the menu is not waiting for a map");
+      return;
+    }
+    for (int k = 0; k < kWarmPasses; k++) Repaint(hwnd);
+    for (auto _ : state) Repaint(hwnd);
+    if (turn != -4) state.SkipWithError("the menu left its phase");
+  });
+}
+BENCHMARK(BM_MenuRedraw)->Unit(benchmark::kMicrosecond);
+
+// The floor: the erase of the whole client area to white and the end of the
+// paint, with nothing drawn in between.
+void BM_EraseFloor(benchmark::State& state) {
+  RunProgram(MenuMiss(), [&](plat::Handle hwnd) {
+    const plat::Rect client = plat::client_rect(hwnd);
+    state.counters["pixels"] = static_cast<double>(client.right) * client.bottom;
+    for (auto _ : state) {
+      plat::invalidate_client(hwnd, true);
+      plat::PaintInfo paint;
+      plat::begin_paint(hwnd, &paint);
+      plat::end_paint(hwnd, &paint);
+    }
+  });
+}
+BENCHMARK(BM_EraseFloor)->Unit(benchmark::kMicrosecond);
+
+// One text call as the game's logo makes it: a 100-pixel Arial "#", the font
+// created, selected, deselected and deleted inside the call.
+void BM_Text100(benchmark::State& state) {
+  RunProgram(MenuMiss(), [&](plat::Handle hwnd) {
+    plat::invalidate_client(hwnd, true);
+    plat::PaintInfo paint;
+    const plat::Handle hdc = plat::begin_paint(hwnd, &paint);
+    gui_out.open(hwnd, hdc);
+    SetTextFont(String("Arial"));
+    SetTextSize(100);
+    SetTextColor(GREEN);
+    for (int k = 0; k < kWarmPasses; k++) {
+      gotoxy(480, 81);
+      DrawText(String("#"));
+    }
+    for (auto _ : state) {
+      gotoxy(480, 81);
+      DrawText(String("#"));
+    }
+    plat::end_paint(hwnd, &paint);
+  });
+}
+BENCHMARK(BM_Text100)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration, in seconds, for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      if (run.run_type != Run::RT_Iteration) continue;
+      seconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
+    }
+  }
+  bool Has(const std::string& name) const { return seconds_.count(name) != 0; }
+  double Seconds(const std::string& name) const { return seconds_.at(name); }
+
+ private:
+  std::map<std::string, double> seconds_;
+};
+
+// Prints one summary line; returns whether the target was met.
+bool Line(const char* what, double micros, double floor_micros, double ratio_target,
+          double micros_target) {
+  const bool ratio_met = ratio_target <= 0 || micros / floor_micros <= ratio_target;
+  const bool time_met = micros < micros_target;
+  if (ratio_target > 0) {
+    std::printf("%-22s %9.2f us  %5.2f x floor  (target <= %.1f x and < %.0f us): %s\n", what,
+                micros, micros / floor_micros, ratio_target, micros_target,
+                ratio_met && time_met ? "met" : "MISSED");
+  } else {
+    std::printf("%-22s %9.2f us  %5.2f x floor  (target < %.0f us): %s\n", what, micros,
+                micros / floor_micros, micros_target, time_met ? "met" : "MISSED");
+  }
+  return ratio_met && time_met;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const char* names[] = {"BM_EraseFloor", "BM_BoardPass", "BM_MenuRedraw", "BM_Text100"};
+  for (const char* name : names)
+    if (!reporter.Has(name)) {
+      std::printf("\nsummary: %s did not run, no summary\n", name);
+      return 0;
+    }
+  const double floor = reporter.Seconds("BM_EraseFloor") * 1e6;
+  std::printf("\nsummary (client area %dx%d, headless, pauses unpaced)\n",
+              1024 - plat::headless::kFrameWidth, 768 - plat::headless::kFrameHeight);
+  std::printf("%-22s %9.2f us\n", "floor (erase to white)", floor);
+  bool met = true;
+  met &= Line("board pass", reporter.Seconds("BM_BoardPass") * 1e6, floor, 2.0, 300);
+  met &= Line("menu redraw", reporter.Seconds("BM_MenuRedraw") * 1e6, floor, 2.0, 300);
+  met &= Line("text, 100 px glyph", reporter.Seconds("BM_Text100") * 1e6, floor, 0, 5);
+  std::printf("%s\n", met ? "all targets met" : "some targets MISSED");
+  return 0;
+}
