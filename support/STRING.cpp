@@ -98,10 +98,12 @@ String String::substr(int pos, int len) const {
   if (pos < 0) pos = 0;
   String result;
   if (pos >= myLength) return result;
-  int lastIndex = pos + len - 1;
+  // Wider than int: pos + len may pass INT_MAX or INT_MIN for a huge len,
+  // which must still mean "to the end" or "nothing".
+  long long lastIndex = static_cast<long long>(pos) + len - 1;
   if (lastIndex >= myLength) lastIndex = myLength - 1;
   if (lastIndex < pos) return result;
-  int count = lastIndex - pos + 1;
+  int count = static_cast<int>(lastIndex) - pos + 1;
   delete[] result.myCstring;
   result.myLength = count;
   result.myCapacity = count + 1;
