@@ -75,7 +75,7 @@ class Canvas {
     x1 = std::min<i64>(x1, clip_.right - 1);
     if (x0 > x1) return;
     Colour* row = s_.pixels.data() + static_cast<std::size_t>(y) * s_.width;
-    std::fill(row + x0, row + x1 + 1, c);
+    fill_pixels(row + x0, static_cast<std::size_t>(x1 - x0 + 1), c);
   }
 
   void fill(const Box& b, Colour c) {

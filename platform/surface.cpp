@@ -1,6 +1,7 @@
 #include "platform/surface.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace plat {
 
@@ -25,7 +26,22 @@ void Surface::fill_rect(const Rect& r, Colour colour) {
   if (is_empty(c)) return;
   for (int y = c.top; y < c.bottom; ++y) {
     Colour* row = pixels.data() + static_cast<std::size_t>(y) * width;
-    std::fill(row + c.left, row + c.right, colour);
+    fill_pixels(row + c.left, static_cast<std::size_t>(c.right - c.left), colour);
+  }
+}
+
+void fill_pixels(Colour* first, std::size_t count, Colour colour) {
+  constexpr std::size_t kSeed = 16;
+  if (count < 2 * kSeed) {
+    std::fill(first, first + count, colour);
+    return;
+  }
+  std::fill(first, first + kSeed, colour);
+  std::size_t done = kSeed;
+  while (done < count) {
+    const std::size_t step = std::min(done, count - done);
+    std::memcpy(first + done, first, step * sizeof(Colour));
+    done += step;
   }
 }
 

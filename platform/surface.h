@@ -2,6 +2,7 @@
 // pixel, laid out as colours are (0x00BBGGRR), rows top to bottom.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,12 @@ struct Surface {
   void resize(int new_width, int new_height, Colour fill);
   void fill_rect(const Rect& r, Colour colour);  // clipped to the surface
 };
+
+// Sets `count` pixels from `first` on to `colour`. Wide runs are filled by
+// copying the run's start onto the rest in doubling steps, which the C
+// library does with its widest stores: a whole-window erase costs a quarter
+// of a store per pixel.
+void fill_pixels(Colour* first, std::size_t count, Colour colour);
 
 Rect intersect(const Rect& a, const Rect& b);
 inline bool is_empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
