@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: play test build asan deps bench clean web web-play web-test
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test
 
 play: deps build
 	@if [ -x $(BUILD)/kestrate ]; then exec $(BUILD)/kestrate; \
@@ -13,6 +13,7 @@ play: deps build
 test: deps build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
 	$(MAKE) --no-print-directory web-test
 
 deps:
@@ -30,6 +31,30 @@ asan:
 bench: deps build
 	@if [ -x $(BUILD)/bench/kestrate_bench ]; then $(BUILD)/bench/kestrate_bench; \
 	else echo "No benchmarks in this tree yet."; fi
+	@if [ -x $(BUILD)/kestrate ] && [ -x $(BUILD)/bench/first_paint ]; then \
+	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
+	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
+
+# The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
+# each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what they learn goes
+# to $(FUZZ_BUILD)/corpus, what breaks them to $(FUZZ_BUILD)/crashes.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 120
+FUZZ_CXX     ?= $(shell command -v clang++-14 || command -v clang++)
+FUZZERS      := string game
+fuzz:
+	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes; \
+	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	    $(FUZZ_BUILD)/$${f}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f \
+	    >$(FUZZ_BUILD)/$$f.log 2>&1 \
+	  || { tail -40 $(FUZZ_BUILD)/$$f.log; echo "fuzz: $$f failed; the input is in $(FUZZ_BUILD)/crashes"; exit 1; }; \
+	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_BUILD)/$$f.log; \
+	done
 
 # The browser build in web/ (index.html, kestrate.js, kestrate.wasm); web-play
 # serves it on 127.0.0.1 and prints the address; web-test plays it in headless
