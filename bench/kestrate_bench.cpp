@@ -141,29 +141,68 @@ void BM_EraseFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_EraseFloor)->Unit(benchmark::kMicrosecond);
 
-// One text call as the game's logo makes it: a 100-pixel Arial "#", the font
-// created, selected, deselected and deleted inside the call.
-void BM_Text100(benchmark::State& state) {
+// Runs `body` once per iteration inside one paint pass of the running
+// program, after `setup` has set the drawing state: single drawing calls of
+// the framework, timed on their own.
+void InOnePaint(benchmark::State& state, const std::function<void()>& setup,
+                const std::function<void()>& body) {
   RunProgram(MenuMiss(), [&](plat::Handle hwnd) {
     plat::invalidate_client(hwnd, true);
     plat::PaintInfo paint;
     const plat::Handle hdc = plat::begin_paint(hwnd, &paint);
     gui_out.open(hwnd, hdc);
-    SetTextFont(String("Arial"));
-    SetTextSize(100);
-    SetTextColor(GREEN);
-    for (int k = 0; k < kWarmPasses; k++) {
-      gotoxy(480, 81);
-      DrawText(String("#"));
-    }
-    for (auto _ : state) {
-      gotoxy(480, 81);
-      DrawText(String("#"));
-    }
+    setup();
+    for (int k = 0; k < kWarmPasses; k++) body();
+    for (auto _ : state) body();
     plat::end_paint(hwnd, &paint);
   });
 }
+
+// One text call as the game's logo makes it: a 100-pixel Arial "#", the font
+// created, selected, deselected and deleted inside the call.
+void BM_Text100(benchmark::State& state) {
+  InOnePaint(
+      state,
+      [] {
+        SetTextFont(String("Arial"));
+        SetTextSize(100);
+        SetTextColor(GREEN);
+      },
+      [] {
+        gotoxy(480, 81);
+        DrawText(String("#"));
+      });
+}
 BENCHMARK(BM_Text100)->Unit(benchmark::kMicrosecond);
+
+// The parts of the menu redraw, to see where its time goes: the black field
+// drawn at once, and the 35-pixel prompt.
+void BM_MenuField(benchmark::State& state) {
+  InOnePaint(
+      state,
+      [] {
+        SetFillColor(BLACK);
+        SetColor(BLACK);
+        SetThickness(10);
+      },
+      [] { FilledRectangle(1, 1, 690, 600); });
+}
+BENCHMARK(BM_MenuField)->Unit(benchmark::kMicrosecond);
+
+void BM_MenuPrompt(benchmark::State& state) {
+  InOnePaint(
+      state,
+      [] {
+        SetTextFont(String("Times New Roman"));
+        SetTextSize(35);
+        SetTextColor(VIOLET);
+      },
+      [] {
+        gotoxy(18, 40);
+        DrawText(String("Click the map you want and prepare to kestrate!"));
+      });
+}
+BENCHMARK(BM_MenuPrompt)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration, in seconds, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -222,6 +261,13 @@ int main(int argc, char** argv) {
   met &= Line("board pass", reporter.Seconds("BM_BoardPass") * 1e6, floor, 2.0, 300);
   met &= Line("menu redraw", reporter.Seconds("BM_MenuRedraw") * 1e6, floor, 2.0, 300);
   met &= Line("text, 100 px glyph", reporter.Seconds("BM_Text100") * 1e6, floor, 0, 5);
+  // Parts of the menu redraw, without targets of their own.
+  if (reporter.Has("BM_MenuField") && reporter.Has("BM_MenuPrompt")) {
+    const double field = reporter.Seconds("BM_MenuField") * 1e6;
+    const double prompt = reporter.Seconds("BM_MenuPrompt") * 1e6;
+    std::printf("%-22s %9.2f us  %5.2f x floor\n", "  of it: black field", field, field / floor);
+    std::printf("%-22s %9.2f us  %5.2f x floor\n", "  of it: prompt", prompt, prompt / floor);
+  }
   std::printf("%s\n", met ? "all targets met" : "some targets MISSED");
   return 0;
 }
