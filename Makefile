@@ -13,7 +13,7 @@ play: deps build
 test: deps build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0
 	$(MAKE) --no-print-directory web-test
 
 deps:
@@ -36,23 +36,30 @@ bench: deps build
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
-# each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what they learn goes
-# to $(FUZZ_BUILD)/corpus, what breaks them to $(FUZZ_BUILD)/crashes.
+# each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what breaks them goes
+# to $(FUZZ_BUILD)/crashes. What they learn is kept in $(FUZZ_BUILD)/corpus and
+# read again by the next run; with FUZZ_KEEP=0 (the brief run of make test) it
+# is thrown away, so that run stays as brief as asked.
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 120
+FUZZ_KEEP    ?= 1
 FUZZ_CXX     ?= $(shell command -v clang++-14 || command -v clang++)
 FUZZERS      := string game
 fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@for f in $(FUZZERS); do \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$f $(FUZZ_BUILD)/crashes; \
+	  if [ "$(FUZZ_KEEP)" = 1 ]; then learnt=$(FUZZ_BUILD)/corpus/$$f; mkdir -p $$learnt; \
+	  else learnt=$$(mktemp -d); fi; \
+	  mkdir -p $(FUZZ_BUILD)/crashes; \
 	  echo "fuzz: $$f for $(FUZZ_SECONDS) s"; \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	    $(FUZZ_BUILD)/$${f}_fuzz -max_total_time=$(FUZZ_SECONDS) -max_len=1024 -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $(FUZZ_BUILD)/corpus/$$f fuzz/corpus/$$f \
-	    >$(FUZZ_BUILD)/$$f.log 2>&1 \
-	  || { tail -40 $(FUZZ_BUILD)/$$f.log; echo "fuzz: $$f failed; the input is in $(FUZZ_BUILD)/crashes"; exit 1; }; \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$f- $$learnt fuzz/corpus/$$f \
+	    >$(FUZZ_BUILD)/$$f.log 2>&1; \
+	  status=$$?; [ "$(FUZZ_KEEP)" = 1 ] || rm -rf $$learnt; \
+	  if [ $$status -ne 0 ]; then tail -40 $(FUZZ_BUILD)/$$f.log; \
+	    echo "fuzz: $$f failed; the input is in $(FUZZ_BUILD)/crashes"; exit 1; fi; \
 	  grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_BUILD)/$$f.log; \
 	done
 
