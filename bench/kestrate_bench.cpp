@@ -20,34 +20,17 @@
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
 using Step = std::function<void()>;
 
-// A fresh process as far as the program can tell: screen, globals, drawing state.
-void ResetProgram() {
-  plat::headless::reset();
-  for (int c = 0; c <= 8; c++)
-    for (int r = 0; r <= 8; r++) {
-      xs[c][r] = 0;
-      xs2[c][r] = 0;
-    }
-  map = 0;
-  turn = -3;
-  xx = 0;
-  yy = 0;
-  type = 0;
-  whogo = 1;
-  GUI = GuiClass();
-  gui_out = MyGuiWindow();
-}
-
 // Runs the program: each step runs when the program is idle after a pass;
 // when the steps are done, `measure` runs once with the window's handle and
 // the program is closed.
 void RunProgram(const std::vector<Step>& steps, const std::function<void(plat::Handle)>& measure) {
-  ResetProgram();
+  kxtest::ResetToProgramStart();
   std::size_t next = 0;
   bool measured = false;
   plat::headless::set_idle_handler([&]() {

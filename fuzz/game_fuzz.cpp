@@ -23,6 +23,7 @@
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 #include "platform/trace.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
@@ -172,21 +173,8 @@ void CheckPass(Watch& w) {
 }
 
 void ResetProgram() {
-  plat::headless::reset();
+  kxtest::ResetToProgramStart();
   plat::set_tracing(true);
-  for (int c = 0; c <= 8; c++)
-    for (int r = 0; r <= 8; r++) {
-      xs[c][r] = 0;
-      xs2[c][r] = 0;
-    }
-  map = 0;
-  turn = -3;
-  xx = 0;
-  yy = 0;
-  type = 0;
-  whogo = 1;
-  GUI = GuiClass();
-  gui_out = MyGuiWindow();
 }
 
 }  // namespace

@@ -79,9 +79,11 @@ class Canvas {
   }
 
   void fill(const Box& b, Colour c) {
-    const i64 top = std::max<i64>(b.top, clip_.top);
-    const i64 bottom = std::min<i64>(b.bottom, clip_.bottom);
-    for (i64 y = top; y < bottom; ++y) span(y, b.left, b.right - 1, c);
+    const Rect r{static_cast<int>(std::max<i64>(b.left, clip_.left)),
+                 static_cast<int>(std::max<i64>(b.top, clip_.top)),
+                 static_cast<int>(std::min<i64>(b.right, clip_.right)),
+                 static_cast<int>(std::min<i64>(b.bottom, clip_.bottom))};
+    if (!is_empty(r)) s_.fill_rect(r, c);
   }
 
  private:

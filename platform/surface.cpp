@@ -24,9 +24,14 @@ void Surface::resize(int new_width, int new_height, Colour fill) {
 void Surface::fill_rect(const Rect& r, Colour colour) {
   const Rect c = intersect(r, Rect{0, 0, width, height});
   if (is_empty(c)) return;
-  for (int y = c.top; y < c.bottom; ++y) {
-    Colour* row = pixels.data() + static_cast<std::size_t>(y) * width;
-    fill_pixels(row + c.left, static_cast<std::size_t>(c.right - c.left), colour);
+  // One row filled, then copied down: a row copy is a single wide memcpy,
+  // cheaper than filling every row afresh.
+  const std::size_t count = static_cast<std::size_t>(c.right - c.left);
+  Colour* first = pixels.data() + static_cast<std::size_t>(c.top) * width + c.left;
+  fill_pixels(first, count, colour);
+  for (int y = c.top + 1; y < c.bottom; ++y) {
+    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width + c.left, first,
+                count * sizeof(Colour));
   }
 }
 

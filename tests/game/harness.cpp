@@ -8,6 +8,7 @@
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 #include "platform/trace.h"
+#include "tests/fresh_program.h"
 
 namespace kxtest {
 namespace {
@@ -56,23 +57,10 @@ int LineOf(const std::string& text) {
 }  // namespace
 
 void ResetProgram() {
-  plat::headless::reset();
+  kxtest::ResetToProgramStart();
   plat::set_tracing(true);
   g_presents.clear();
   plat::headless::set_present_handler([](const plat::Surface& s) { g_presents.push_back(s); });
-  for (int c = 0; c <= 8; c++)
-    for (int r = 0; r <= 8; r++) {
-      xs[c][r] = 0;
-      xs2[c][r] = 0;
-    }
-  map = 0;
-  turn = -3;
-  xx = 0;
-  yy = 0;
-  type = 0;
-  whogo = 1;
-  GUI = GuiClass();
-  gui_out = MyGuiWindow();
 }
 
 int RunProgram(const std::vector<Step>& steps) {

@@ -22,33 +22,16 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/STRING.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
 using Step = std::function<void()>;
 
-// A fresh start as far as the program can tell.
-void ResetProgram() {
-  plat::headless::reset();
-  for (int c = 0; c <= 8; c++)
-    for (int r = 0; r <= 8; r++) {
-      xs[c][r] = 0;
-      xs2[c][r] = 0;
-    }
-  map = 0;
-  turn = -3;
-  xx = 0;
-  yy = 0;
-  type = 0;
-  whogo = 1;
-  GUI = GuiClass();
-  gui_out = MyGuiWindow();
-}
-
 // Runs WinMain; each step runs when the program is idle after a pass. After
 // the last step the window is closed. Returns WinMain's exit code.
 int RunProgram(const std::vector<Step>& steps) {
-  ResetProgram();
+  kxtest::ResetToProgramStart();
   std::size_t next = 0;
   plat::headless::set_idle_handler([&]() {
     if (next >= steps.size()) return false;
@@ -156,7 +139,7 @@ TEST(Flood, ClicksDuringTheMenuWipeAreServedAfterItWithOneRepaint) {
   int paints_at_flood = -1;
   int paints_after = -1;
   int clicks_after = -1;
-  ResetProgram();
+  kxtest::ResetToProgramStart();
   plat::headless::set_present_handler([&](const plat::Surface&) {
     if (posted) return;
     posted = true;
@@ -213,7 +196,7 @@ TEST(Flood, ClicksDuringTheEndWipeOnlyBringUpTheMenuEvenOnQuit) {
       },
       [&] { clicks_after = GUI.NumClicks; },
   };
-  ResetProgram();
+  kxtest::ResetToProgramStart();
   plat::headless::set_present_handler([&](const plat::Surface&) {
     // The first pause of the ending pass is the hold with the winner shown.
     if (!ending || posted || turn != -3) return;
@@ -307,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Extremes, Sizes,
 TEST(CloseDuringPause, ThePassFinishesThenTheProgramEndsWithZero) {
   bool closed = false;
   int paints_at_end = -1;
-  ResetProgram();
+  kxtest::ResetToProgramStart();
   plat::headless::set_present_handler([&](const plat::Surface&) {
     if (closed) return;
     closed = true;
