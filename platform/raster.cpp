@@ -274,13 +274,24 @@ bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
   Canvas canvas(*t.surface, t.dc->clip);
   const Box box = normalised(x1, y1, x2, y2);
   if (box.empty()) return true;
+  const PenData* pen = pen_data(t.dc->pen);
+  Box outer{}, inner{};
+  if (pen) outline_boxes(box, *pen, &outer, &inner);
   if (const BrushData* brush = brush_data(t.dc->brush); brush && !brush->hollow) {
-    if (shape == Shape::Rectangle) canvas.fill(box, rgb(brush->colour));
-    else fill_ellipse(canvas, box, rgb(brush->colour));
+    if (shape == Shape::Rectangle) {
+      // The outline covers everything of the box outside its inner edge, so
+      // the brush only needs what lies inside it: each pixel is written once.
+      Box fill = box;
+      if (pen) {
+        fill = Box{std::max(box.left, inner.left), std::max(box.top, inner.top),
+                   std::min(box.right, inner.right), std::min(box.bottom, inner.bottom)};
+      }
+      if (!fill.empty()) canvas.fill(fill, rgb(brush->colour));
+    } else {
+      fill_ellipse(canvas, box, rgb(brush->colour));
+    }
   }
-  if (const PenData* pen = pen_data(t.dc->pen)) {
-    Box outer, inner;
-    outline_boxes(box, *pen, &outer, &inner);
+  if (pen) {
     if (shape == Shape::Rectangle) rectangle_ring(canvas, outer, inner, rgb(pen->colour));
     else ellipse_ring(canvas, outer, inner, rgb(pen->colour));
   }

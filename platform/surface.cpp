@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace plat {
 
@@ -24,30 +25,17 @@ void Surface::resize(int new_width, int new_height, Colour fill) {
 void Surface::fill_rect(const Rect& r, Colour colour) {
   const Rect c = intersect(r, Rect{0, 0, width, height});
   if (is_empty(c)) return;
-  // One row filled, then copied down: a row copy is a single wide memcpy,
-  // cheaper than filling every row afresh.
   const std::size_t count = static_cast<std::size_t>(c.right - c.left);
-  Colour* first = pixels.data() + static_cast<std::size_t>(c.top) * width + c.left;
-  fill_pixels(first, count, colour);
-  for (int y = c.top + 1; y < c.bottom; ++y) {
-    std::memcpy(pixels.data() + static_cast<std::size_t>(y) * width + c.left, first,
-                count * sizeof(Colour));
+  for (int y = c.top; y < c.bottom; ++y) {
+    fill_pixels(pixels.data() + static_cast<std::size_t>(y) * width + c.left, count, colour);
   }
 }
 
 void fill_pixels(Colour* first, std::size_t count, Colour colour) {
-  constexpr std::size_t kSeed = 16;
-  if (count < 2 * kSeed) {
-    std::fill(first, first + count, colour);
-    return;
-  }
-  std::fill(first, first + kSeed, colour);
-  std::size_t done = kSeed;
-  while (done < count) {
-    const std::size_t step = std::min(done, count - done);
-    std::memcpy(first + done, first, step * sizeof(Colour));
-    done += step;
-  }
+  // wchar_t is a 32-bit unit here: the C library's wide memset stores whole
+  // vectors and only writes, where a copy would read as much as it writes.
+  static_assert(sizeof(wchar_t) == sizeof(Colour), "a pixel is one wide character");
+  std::wmemset(reinterpret_cast<wchar_t*>(first), static_cast<wchar_t>(colour), count);
 }
 
 Rect intersect(const Rect& a, const Rect& b) {
