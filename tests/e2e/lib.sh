@@ -1,0 +1,128 @@
+# Shared helpers of the end-to-end scripts: an X server of their own, bounded
+# waits, checks that count their failures, and window captures. Source it
+# after setting `reader` (the path of xwd_pixel).
+#   . lib.sh
+# It makes $work (removed at exit) and kills every process added to `pids`.
+
+if ! command -v Xvfb >/dev/null 2>&1; then
+  echo "SKIP: Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool xwd xprop xwininfo xdpyinfo openbox; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "FAIL: $tool is not installed (tools/install-deps sets it up)" >&2
+    exit 1
+  fi
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+expect() {  # description, actual, expected
+  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi
+}
+
+# Runs the command until it succeeds, for at most $1 seconds.
+wait_until() {
+  local seconds=$1
+  shift
+  local deadline=$((SECONDS + seconds))
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+
+# Starts an X server of the given size on a display number it picks itself
+# (so parallel runs never collide) and sets DISPLAY once it accepts clients.
+start_x() {
+  local size=$1 fifo_out="$work/display.$RANDOM"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  if ! wait_until 10 grep -q '[0-9]' "$fifo_out"; then
+    echo "FAIL: Xvfb did not start:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+  fi
+  export DISPLAY=":$(tr -dc 0-9 <"$fifo_out")"
+  wait_until 10 xdpyinfo || { echo "FAIL: $DISPLAY accepts no clients" >&2; exit 1; }
+}
+
+# A window manager on the current display, up when it has said so on the root.
+start_wm() {
+  openbox >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+    { fail "openbox did not come up"; cat "$work/openbox.log" >&2; }
+}
+
+stop_x() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+  pids=()
+}
+
+# A child that has ended stays a zombie until waited for.
+ended() {
+  local state
+  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || return 0
+  [[ -z "$state" || "$state" == Z ]]
+}
+
+# The first window of the class, waited for at most 10 seconds.
+window_of_class() {
+  timeout 10 xdotool search --sync --classname "$1" 2>/dev/null | head -n 1
+}
+
+# Dumps the client window (its own coordinates, whatever frame surrounds it)
+# to $work/shot.xwd.
+capture() { xwd -id "$1" -silent >"$work/shot.xwd"; }
+
+# The colour of each given client pixel of the last capture, one RRGGBB per
+# point, joined by spaces.
+captured_colours() { "$reader" "$work/shot.xwd" "$@" | tr '\n' ' ' | sed 's/ $//'; }
+
+# Captures the window, then its colours as captured_colours.
+colours() {
+  local win=$1
+  shift
+  capture "$win" || { echo "no capture"; return; }
+  captured_colours "$@"
+}
+
+# Processor time (user + system) of a process so far, in clock ticks.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# Voluntary context switches of a process during $2 seconds: a process that
+# blocks until input arrives makes none; a polling loop makes hundreds.
+wakeups_while_idle() {
+  local before after
+  before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status")
+  sleep "$2"
+  after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$1/status")
+  echo $((after - before))
+}
+
+# Seconds since the epoch, with microseconds.
+now() { echo "$EPOCHREALTIME"; }
+# $2 - $1 in seconds, two decimals.
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b - a}'; }
+# Whether $1 lies between $2 and $3.
+between() { awk -v v="$1" -v lo="$2" -v hi="$3" 'BEGIN {exit !(v >= lo && v <= hi)}'; }
+
+readonly WHITE=FFFFFF BLACK=000000 RED=FF0000 BLUE=0000FF YELLOW=FFFF00 GRAY=808080 VIOLET=8000FF

@@ -1,0 +1,175 @@
+// Looks at whole areas of a window dump as xwd writes it:
+//   xwd_region DUMP count RRGGBB X1 Y1 X2 Y2
+//       prints how many pixels of the colour lie in the box X1..X2-1, Y1..Y2-1;
+//   xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]
+//       compares a raw RGBA picture of WIDTH x HEIGHT (the headless backend's
+//       pixels) with the dump, each reference pixel standing for a SCALE x
+//       SCALE block at the dump's top left; prints how many reference pixels
+//       (within the box, if given) differ anywhere in their block, and the
+//       first of them on standard error.
+// Only true-colour dumps in the packed pixel format are understood; anything
+// else, a short file or a box outside the picture ends with status 2.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum Field {
+  kHeaderSize, kFileVersion, kPixmapFormat, kPixmapDepth, kPixmapWidth, kPixmapHeight, kXOffset,
+  kByteOrder, kBitmapUnit, kBitmapBitOrder, kBitmapPad, kBitsPerPixel, kBytesPerLine,
+  kVisualClass, kRedMask, kGreenMask, kBlueMask, kBitsPerRgb, kColormapEntries, kColourCount,
+  kFieldCount = 25
+};
+constexpr std::uint32_t kColourEntrySize = 12;
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "xwd_region: %s\n", why.c_str());
+  std::exit(2);
+}
+
+long number(const char* text) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (!*text || *end) fail(std::string("not a number: ") + text);
+  return v;
+}
+
+std::vector<unsigned char> read_file(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) fail(std::string("cannot read ") + path);
+  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+}
+
+unsigned channel(std::uint32_t pixel, std::uint32_t mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1u) == 0) ++shift;
+  const std::uint32_t max = mask >> shift;
+  return static_cast<unsigned>((((pixel & mask) >> shift) * 255u + max / 2) / max);
+}
+
+// The dump as 0xRRGGBB values, one per pixel.
+struct Picture {
+  long width = 0;
+  long height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(long x, long y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture read_dump(const char* path) {
+  const std::vector<unsigned char> d = read_file(path);
+  if (d.size() < kFieldCount * 4) fail("too short for a header");
+  std::uint32_t h[kFieldCount];
+  for (int i = 0; i < kFieldCount; ++i) {
+    const unsigned char* p = &d[static_cast<std::size_t>(i) * 4];
+    h[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  }
+  if (h[kFileVersion] != 7 || h[kPixmapFormat] != 2) fail("not a version 7 packed pixel dump");
+  if (h[kVisualClass] != 4 && h[kVisualClass] != 5) fail("not true colour");
+  const std::uint32_t bytes = h[kBitsPerPixel] / 8;
+  if (bytes != 2 && bytes != 3 && bytes != 4) fail("unsupported bits per pixel");
+  Picture pic;
+  pic.width = h[kPixmapWidth];
+  pic.height = h[kPixmapHeight];
+  const std::uint64_t stride = h[kBytesPerLine];
+  if (stride < static_cast<std::uint64_t>(pic.width) * bytes) fail("lines shorter than the picture");
+  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} + std::uint64_t{h[kColourCount]} * kColourEntrySize;
+  if (data_at > d.size() || (d.size() - data_at) / stride < static_cast<std::uint64_t>(pic.height)) {
+    fail("picture cut short");
+  }
+  const bool msb_first = h[kByteOrder] != 0;
+  pic.rgb.resize(static_cast<std::size_t>(pic.width * pic.height));
+  for (long y = 0; y < pic.height; ++y) {
+    for (long x = 0; x < pic.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(data_at + y * stride + static_cast<std::uint64_t>(x) * bytes);
+      std::uint32_t pixel = 0;
+      for (unsigned i = 0; i < bytes; ++i) {
+        pixel |= std::uint32_t{d[at + i]} << (msb_first ? 8 * (bytes - 1 - i) : 8 * i);
+      }
+      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] =
+          (channel(pixel, h[kRedMask]) << 16) | (channel(pixel, h[kGreenMask]) << 8) |
+          channel(pixel, h[kBlueMask]);
+    }
+  }
+  return pic;
+}
+
+struct Box {
+  long x1, y1, x2, y2;
+};
+
+void check_inside(const Box& b, long width, long height, const char* what) {
+  if (b.x1 < 0 || b.y1 < 0 || b.x2 > width || b.y2 > height || b.x1 > b.x2 || b.y1 > b.y2) {
+    fail("box " + std::to_string(b.x1) + "," + std::to_string(b.y1) + "-" + std::to_string(b.x2) +
+         "," + std::to_string(b.y2) + " outside the " + std::to_string(width) + "x" +
+         std::to_string(height) + " " + what);
+  }
+}
+
+int count(const Picture& pic, const char* colour_text, const Box& box) {
+  char* end = nullptr;
+  const unsigned long colour = std::strtoul(colour_text, &end, 16);
+  if (std::strlen(colour_text) != 6 || *end) fail(std::string("not a colour RRGGBB: ") + colour_text);
+  check_inside(box, pic.width, pic.height, "picture");
+  long n = 0;
+  for (long y = box.y1; y < box.y2; ++y)
+    for (long x = box.x1; x < box.x2; ++x) n += pic.at(x, y) == colour;
+  std::printf("%ld\n", n);
+  return 0;
+}
+
+int match(const Picture& pic, const char* reference_path, long width, long height, long scale,
+          const Box& box) {
+  if (width <= 0 || height <= 0 || scale <= 0) fail("reference size and scale must be positive");
+  const std::vector<unsigned char> ref = read_file(reference_path);
+  if (ref.size() != static_cast<std::size_t>(width * height * 4)) fail("reference is not WIDTH x HEIGHT RGBA");
+  check_inside(box, width, height, "reference");
+  check_inside(Box{box.x1 * scale, box.y1 * scale, box.x2 * scale, box.y2 * scale}, pic.width,
+               pic.height, "dump (scaled)");
+  long differing = 0;
+  for (long y = box.y1; y < box.y2; ++y) {
+    for (long x = box.x1; x < box.x2; ++x) {
+      const unsigned char* p = &ref[static_cast<std::size_t>((y * width + x) * 4)];
+      const std::uint32_t want = (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+      bool same = true;
+      std::uint32_t got = want;
+      for (long sy = 0; sy < scale && same; ++sy)
+        for (long sx = 0; sx < scale && same; ++sx) {
+          got = pic.at(x * scale + sx, y * scale + sy);
+          same = got == want;
+        }
+      if (!same && differing++ == 0) {
+        std::fprintf(stderr, "xwd_region: first difference at %ld,%ld: %06X, expected %06X\n", x, y,
+                     static_cast<unsigned>(got), static_cast<unsigned>(want));
+      }
+    }
+  }
+  std::printf("%ld\n", differing);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string verb = argc > 2 ? argv[2] : "";
+  if (verb == "count" && argc == 8) {
+    return count(read_dump(argv[1]), argv[3],
+                 Box{number(argv[4]), number(argv[5]), number(argv[6]), number(argv[7])});
+  }
+  if (verb == "match" && (argc == 7 || argc == 11)) {
+    const long width = number(argv[4]);
+    const long height = number(argv[5]);
+    const Box box = argc == 11 ? Box{number(argv[7]), number(argv[8]), number(argv[9]), number(argv[10])}
+                               : Box{0, 0, width, height};
+    return match(read_dump(argv[1]), argv[3], width, height, number(argv[6]), box);
+  }
+  fail("usage: xwd_region DUMP count RRGGBB X1 Y1 X2 Y2\n"
+       "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]");
+}
