@@ -9,70 +9,7 @@ set -u
 probe=$1
 reader=$2
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed"
-  exit 77
-fi
-for tool in xdotool xwd xprop xwininfo openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: $tool is not installed (tools/install-deps sets it up)" >&2
-    exit 1
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-expect() {  # description, actual, expected
-  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi
-}
-
-# Runs the command until it succeeds, for at most $1 seconds.
-wait_until() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
-
-# Starts an X server of the given size on a display number it picks itself
-# (so parallel runs never collide) and sets DISPLAY once it accepts clients.
-start_x() {
-  local size=$1 fifo_out="$work/display.$RANDOM"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  if ! wait_until 10 grep -q '[0-9]' "$fifo_out"; then
-    echo "FAIL: Xvfb did not start:" >&2
-    cat "$work/xvfb.log" >&2
-    exit 1
-  fi
-  export DISPLAY=":$(tr -dc 0-9 <"$fifo_out")"
-  wait_until 10 xdpyinfo || { echo "FAIL: $DISPLAY accepts no clients" >&2; exit 1; }
-}
-
-stop_x() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  pids=()
-}
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Starts the probe with its output in $work/out and $work/err; sets probe_pid.
 start_probe() {
@@ -84,36 +21,9 @@ start_probe() {
 }
 
 has_line() { grep -qx -- "$1" "$work/out"; }
-# A child that has ended stays a zombie until waited for.
-ended() {
-  local state
-  state=$(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) || return 0
-  [[ -z "$state" || "$state" == Z ]]
-}
 paints() { grep -c '^paint ' "$work/out"; }
 
-probe_window() {
-  timeout 10 xdotool search --sync --classname MyGui 2>/dev/null | head -n 1
-}
-
-# The colour of each given client pixel of the window, one RRGGBB per line,
-# joined by spaces.
-colours() {
-  local win=$1
-  shift
-  xwd -id "$win" -silent >"$work/shot.xwd" || { echo "no capture"; return; }
-  "$reader" "$work/shot.xwd" "$@" | tr '\n' ' ' | sed 's/ $//'
-}
-
-# Voluntary context switches of the probe during $1 seconds: a process that
-# blocks until input arrives makes none; a polling loop makes hundreds.
-wakeups_while_idle() {
-  local before after
-  before=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$probe_pid/status")
-  sleep "$1"
-  after=$(awk '/^voluntary_ctxt_switches/ {print $2}' "/proc/$probe_pid/status")
-  echo $((after - before))
-}
+probe_window() { window_of_class MyGui; }
 
 show_probe_output() {
   echo "--- probe stdout" >&2
@@ -121,8 +31,6 @@ show_probe_output() {
   echo "--- probe stderr" >&2
   cat "$work/err" >&2
 }
-
-readonly WHITE=FFFFFF RED=FF0000 BLUE=0000FF
 
 # ---------------------------------------------------------------------------
 echo "# No display: one line on standard error, status 1, at once"
@@ -136,10 +44,7 @@ expect "nothing on standard output" "$(wc -c <"$work/out")" 0
 # ---------------------------------------------------------------------------
 echo "# A desktop with a window manager, 1280 x 1024"
 start_x 1280x1024
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_until 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-  { fail "openbox did not come up"; cat "$work/openbox.log" >&2; }
+start_wm
 
 start_probe
 win=$(probe_window)
@@ -173,7 +78,7 @@ expect "block at the click, corners in, outside out" \
   "$(colours "$win" 300 200 339 239 299 200 300 199 340 239 339 240)" \
   "$RED $RED $WHITE $WHITE $WHITE $WHITE"
 
-idle=$(wakeups_while_idle 1.5)
+idle=$(wakeups_while_idle "$probe_pid" 1.5)
 ((idle <= 3)) && pass "idle: $idle wake-ups in 1.5 s" || fail "idle probe woke $idle times in 1.5 s"
 
 # A yes/no box, owned by the window; Return takes its first button, Yes.
@@ -220,7 +125,7 @@ expect "reported screen" "$(head -n 1 "$work/out")" "screen 1280 720"
 # The server's own first expose of the new window is that first showing.
 sleep 1
 expect "paints once shown and left alone" "$(paints)" 1
-idle=$(wakeups_while_idle 1.5)
+idle=$(wakeups_while_idle "$probe_pid" 1.5)
 ((idle <= 3)) && pass "idle: $idle wake-ups in 1.5 s" || fail "idle probe woke $idle times in 1.5 s"
 
 expect "marker doubled, crisp edge" "$(colours "$win" 20 20 99 99 19 20 100 99)" \
