@@ -76,7 +76,7 @@ bool face_opens(const std::string& path, long index, std::string* family) {
 
 namespace {
 
-// Windows ascent and descent in font units, from the OS/2 table where there is
+// The usWinAscent and usWinDescent of the OS/2 table in font units, where there is
 // one.
 void win_metrics(FT_Face face, long* ascent, long* descent) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));

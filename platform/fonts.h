@@ -70,8 +70,8 @@ class SizedFace {
 
 // The sized face for a font: resolved at its first use and kept for the run
 // under the face, the size and the style, so that fonts created anew for every
-// call share it. A positive height is the cell height (the face's Windows
-// ascent plus descent scaled to it); a negative height is the character (em)
+// call share it. A positive height is the cell height (the face's OS/2
+// usWinAscent plus usWinDescent scaled to it); a negative height is the character (em)
 // height; 0 is the default 16-pixel cell. nullptr when no face can be found.
 // `font` may be nullptr: the stock system font.
 SizedFace* sized_face(const FontData* font);

@@ -32,7 +32,7 @@ struct Box {
   bool any = false;
 };
 
-// The face's Windows ascent and descent, read straight from its file.
+// The face's usWinAscent and usWinDescent, read straight from its file.
 struct WinMetrics {
   long ascent = 0, descent = 0, upem = 0;
 };
