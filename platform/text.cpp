@@ -31,6 +31,28 @@ inline Colour blend(Colour bg, Colour fg, unsigned a) {
   return rb | (g << 8);
 }
 
+// The 256 blends of one ink over one background. Text is laid on a freshly
+// painted cell, so nearly every covered pixel still has the background and
+// takes its blend from here; the table is kept until the colours change.
+class BlendTable {
+ public:
+  const Colour* over(Colour background, Colour ink) {
+    if (!valid_ || background != background_ || ink != ink_) {
+      for (unsigned a = 0; a < 256; ++a) table_[a] = blend(background, ink, a);
+      background_ = background;
+      ink_ = ink;
+      valid_ = true;
+    }
+    return table_;
+  }
+
+ private:
+  Colour table_[256];
+  Colour background_ = 0;
+  Colour ink_ = 0;
+  bool valid_ = false;
+};
+
 fonts::SizedFace* face_of(const DeviceContext& dc) { return fonts::sized_face(font_data(dc.font)); }
 
 }  // namespace
@@ -112,6 +134,8 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
     for (int row = area.top + 1; row < area.bottom; ++row)
       std::memcpy(&surface.at(area.left, row), first, span * sizeof(Colour));
 
+    static BlendTable blends;
+    const Colour* on_background = blends.over(background, ink);
     const int baseline = top + face->ascent();
     int pen = left;
     for (int i = 0; i < length; ++i) {
@@ -125,7 +149,8 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
         for (int col = box.left; col < box.right; ++col) {
           const unsigned a = cov[col - gx];
           if (a == 0) continue;
-          out[col] = a == 255 ? ink : blend(out[col], ink, a);
+          // A pixel that an earlier glyph of this text overhangs is blended anew.
+          out[col] = out[col] == background ? on_background[a] : blend(out[col], ink, a);
         }
       }
       pen += g.advance;
