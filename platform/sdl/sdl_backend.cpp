@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/x11_frame.h"
 
 namespace plat {
 namespace {
@@ -107,14 +108,16 @@ class SdlBackend final : public Backend {
     outer_y_ = y * scale_;
     outer_w_ = std::max(1, width * scale_);
     outer_h_ = std::max(1, height * scale_);
-    // Sized as the outer frame for now; show_window takes the frame off once
-    // the window manager has said how wide it is.
+    // Sized as the outer frame at first; the frame comes off before mapping
+    // when the window manager says how wide it is, else once it shows it.
     window_ = SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
+    refitted_ = false;
+    fit_before_mapping();
     report_client_size(client_width, client_height);
     return true;
   }
@@ -236,17 +239,40 @@ class SdlBackend final : public Backend {
     return true;
   }
 
-  // Makes the client area the asked-for outer size less the frame the window
-  // manager puts round it, once, as soon as the frame is known (the window
-  // manager tells it some time after the window is mapped). Without a window
-  // manager there is no frame and the client is the whole outer size. Later
-  // frame changes (maximising, the user resizing) are left to the user.
+  // A window manager answers the frame request within a few milliseconds;
+  // one that has not after this long is not going to, and start-up goes on.
+  static constexpr int kFrameAnswerMs = 250;
+
+  // The client area is the asked-for outer size less the frame the window
+  // manager puts round it. Asked before mapping, so that the first paint is
+  // already on the final size and the window's first showing is its only
+  // paint. Without a window manager nothing is asked and nothing waits: there
+  // is no frame and the client is the whole outer size.
+  void fit_before_mapping() {
+    if (!on_x11(window_)) return;  // other drivers place their windows themselves
+    FrameExtents frame;
+    if (!request_frame_extents(window_, kFrameAnswerMs, &frame)) return;
+    SDL_SetWindowSize(window_, std::max(1, outer_w_ - frame.left - frame.right),
+                      std::max(1, outer_h_ - frame.top - frame.bottom));
+    place_frame_corner(window_, outer_x_, outer_y_);
+    fitted_ = true;
+    fitted_frame_ = frame;
+  }
+
+  // The same fit once the window manager reports the frame after mapping:
+  // for a manager that did not answer before, or whose frame turned out
+  // otherwise than it said. Once only: later frame changes (maximising, the
+  // user resizing) are left to the user.
   void fit_to_frame() {
-    if (fitted_) return;
     int top = 0, left = 0, bottom = 0, right = 0;
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
     if (top == 0 && left == 0 && bottom == 0 && right == 0) return;
-    fitted_ = true;
+    if (refitted_) return;
+    if (fitted_ && left == fitted_frame_.left && right == fitted_frame_.right &&
+        top == fitted_frame_.top && bottom == fitted_frame_.bottom) {
+      return;
+    }
+    refitted_ = true;
     SDL_SetWindowSize(window_, std::max(1, outer_w_ - left - right),
                       std::max(1, outer_h_ - top - bottom));
     // SDL places the client area; the frame goes where the outer position says.
@@ -256,6 +282,8 @@ class SdlBackend final : public Backend {
   void report_client_size(int* width, int* height) {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
+    reported_w_ = w;
+    reported_h_ = h;
     if (width) *width = w / scale_;
     if (height) *height = h / scale_;
   }
@@ -316,6 +344,11 @@ class SdlBackend final : public Backend {
             out->kind = NativeEvent::Kind::Expose;
             return true;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Setting the size that was reported already (the fit before
+            // mapping) comes back as a change; the client has that size.
+            if (e.window.data1 == reported_w_ && e.window.data2 == reported_h_) return false;
+            reported_w_ = e.window.data1;
+            reported_h_ = e.window.data2;
             out->kind = NativeEvent::Kind::Resize;
             out->width = e.window.data1 / scale_;
             out->height = e.window.data2 / scale_;
@@ -337,7 +370,10 @@ class SdlBackend final : public Backend {
   bool shown_ = false;
   bool first_expose_pending_ = false;
   int outer_x_ = 0, outer_y_ = 0, outer_w_ = 0, outer_h_ = 0;
-  bool fitted_ = false;
+  bool fitted_ = false;    // before mapping, to fitted_frame_
+  bool refitted_ = false;  // after mapping
+  FrameExtents fitted_frame_;
+  int reported_w_ = 0, reported_h_ = 0;  // the client size the core knows, in window pixels
   std::vector<Colour> scaled_;
 };
 

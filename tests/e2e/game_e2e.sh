@@ -63,11 +63,6 @@ readonly M1_LAST_CLICK="230 150"
 mkdir -p "$work/ref"
 {
   echo "snap menu"
-  # The menu drawn again without its wipe: what any later repaint of the
-  # menu shows (a click on nothing, or the window manager resizing the window
-  # to fit its frame right after the first showing).
-  echo "click 100 100"
-  echo "snap menu_redrawn"
   for step in "${map2_game[@]}" "${map1_game[@]}"; do
     read -r name x y <<<"$step"
     echo "click $x $y"
@@ -125,14 +120,6 @@ expect_screen() {  # description, reference name
   else
     fail "$1: the window does not show the headless screen '$2' ($(cat "$work/match.err"))"
   fi
-}
-
-# The menu as first drawn, or as drawn again by a repaint right after it
-# (the window manager fitting the window into its frame causes one).
-shows_menu() { capture "$win" && { capture_matches menu || capture_matches menu_redrawn; }; }
-expect_menu() {  # description
-  wait_until 10 shows_menu && pass "$1" ||
-    fail "$1: the window shows neither headless menu ($(cat "$work/match.err"))"
 }
 
 # Clicks each step of a game and waits for its screen.
@@ -215,7 +202,13 @@ if [[ -z "$win" ]]; then
 fi
 expect "WM_CLASS" "$(xprop -id "$win" WM_CLASS)" 'WM_CLASS(STRING) = "MyGui", "MyGui"'
 
-expect_menu "the menu at start"
+# The menu as first drawn, with its wipe, and nothing after it: the window
+# manager framing the window causes no repaint (which would draw the menu's
+# other variant).
+expect_screen "the menu at start" menu
+sleep 1
+shows menu && pass "the menu at start stays as first drawn" ||
+  fail "the menu at start was drawn again ($(cat "$work/match.err"))"
 expect "menu: black area, square 2's violet frame, white beyond" \
   "$(captured_colours 5 5 689 599 303 125 690 600 0 0)" "$BLACK $BLACK $VIOLET $WHITE $WHITE"
 
@@ -318,7 +311,7 @@ echo "# Closing the window"
 start_game
 win=$(game_window)
 if [[ -n "$win" ]]; then
-  expect_menu "the menu"
+  expect_screen "the menu" menu
   xdotool windowactivate --sync "$win" >/dev/null 2>&1
   xdotool key --clearmodifiers alt+F4
   expect_exit "exit status after closing the window" 0

@@ -2,12 +2,13 @@
 # The real window, end to end: the probe program runs in an X server of its
 # own (Xvfb), is clicked with xdotool, captured with xwd and looked at pixel by
 # pixel, the way a person at the screen would see it.
-#   window_e2e.sh PROBE XWD_PIXEL
+#   window_e2e.sh PROBE XWD_PIXEL SILENT_WM
 # Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb).
 set -u
 
 probe=$1
 reader=$2
+silent_wm=$3
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
@@ -24,6 +25,22 @@ has_line() { grep -qx -- "$1" "$work/out"; }
 paints() { grep -c '^paint ' "$work/out"; }
 
 probe_window() { window_of_class MyGui; }
+
+# The window manager's frame round a client window: its ancestor just below the root.
+frame_of() {
+  local w=$1 parent k
+  for ((k = 0; k < 10; k++)); do
+    parent=$(xwininfo -id "$w" -tree | grep 'Parent window id:')
+    [[ -z "$parent" || "$parent" == *"(the root window)"* ]] && break
+    w=$(awk '{print $4}' <<<"$parent")
+  done
+  echo "$w"
+}
+# Absolute position and size of a window: "x y w h".
+geometry_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+                          /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}'
+}
 
 show_probe_output() {
   echo "--- probe stdout" >&2
@@ -58,15 +75,18 @@ expect "reported screen" "$(head -n 1 "$work/out")" "screen 1280 1024"
 
 # The outer frame covers the whole screen: the client is the screen less the
 # frame the window manager reports, and sits just inside it at the top left.
+# It has that size from its first paint on, which is the only one until
+# something happens: the window manager framing it repaints nothing.
 read -r left right top bottom < <(xprop -id "$win" _NET_FRAME_EXTENTS | tr -dc '0-9 ' | tr -s ' ')
 client_w=$((1280 - left - right))
 client_h=$((1024 - top - bottom))
-wait_until 10 grep -q " $client_w $client_h\$" "$work/out" ||
-  fail "no paint on a ${client_w}x${client_h} client (frame $left $right $top $bottom)"
-geometry=$(xwininfo -id "$win" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-                                      /Width:/ {w=$NF} /Height:/ {h=$NF} END {print x, y, w, h}')
-expect "client position and size" "$geometry" "$left $top $client_w $client_h"
+wait_until 10 has_line "paint 1 $client_w $client_h" ||
+  fail "the first paint not on the ${client_w}x${client_h} client (frame $left $right $top $bottom)"
+expect "client position and size" "$(geometry_of "$win")" "$left $top $client_w $client_h"
+expect "frame position and size" "$(geometry_of "$(frame_of "$win")")" "0 0 1280 1024"
 ((top > 0)) || fail "the window manager put no caption on the window"
+sleep 1
+expect "paints once shown and framed, before any click" "$(paints)" 1
 
 expect "first picture: marker, empty elsewhere" "$(colours "$win" 30 30 320 220)" "$BLUE $WHITE"
 
@@ -106,6 +126,47 @@ if wait_until 10 ended "$probe_pid"; then
 else
   fail "the probe did not end when its window was closed"
 fi
+((failures)) && show_probe_output
+stop_x
+
+# ---------------------------------------------------------------------------
+echo "# A window manager that never answers for the frame, then one that has died"
+# Start-up waits for the answer only a bounded while, and a manager's check
+# window that no longer exists is no manager; either way the window shows
+# unframed, the size of the screen, painted once.
+start_x 1280x1024
+# A client that stays, so that the server does not reset (and clear the
+# root's properties) when the manager's connection closes.
+xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
+pids+=($!)
+"$silent_wm" >"$work/wm.out" 2>&1 &
+wm_pid=$!
+pids+=("$wm_pid")
+wait_until 10 grep -qx ready "$work/wm.out" || fail "the silent window manager did not start"
+for manager in silent dead; do
+  if [[ $manager == dead ]]; then
+    kill "$wm_pid"
+    wait "$wm_pid" 2>/dev/null
+    xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" ||
+      fail "the root no longer names the dead manager's window"
+  fi
+  t0=$(now)
+  start_probe
+  if wait_until 10 has_line "paint 1 1280 1024"; then
+    started=$(elapsed "$t0" "$(now)")
+    between "$started" 0 2 && pass "$manager manager: first paint after $started s" ||
+      fail "$manager manager: first paint only after $started s"
+  else
+    fail "$manager manager: no first paint on the whole 1280x1024 screen"
+  fi
+  sleep 1
+  expect "$manager manager: paints once shown" "$(paints)" 1
+  win=$(probe_window)
+  [[ -n "$win" ]] && expect "$manager manager: client position and size" "$(geometry_of "$win")" \
+    "0 0 1280 1024"
+  kill "$probe_pid"
+  wait "$probe_pid" 2>/dev/null
+done
 ((failures)) && show_probe_output
 stop_x
 
