@@ -52,6 +52,11 @@ class Backend {
 
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;
+
+  // A paced pause waits here between slices of its count, until `seconds`
+  // have passed (0 or less: the count is behind). A desktop sleeps; a
+  // browser page yields to the browser even when there is nothing to wait.
+  virtual void wait_in_pause(double seconds);
 };
 
 // The backend linked into this program.

@@ -1,6 +1,7 @@
 // Counted pauses: the game's wipes and holds count for real, as they did on
 // the old machine; on a real screen the count is paced to that machine's
-// speed so a wipe step stays visible, without burning the processor.
+// speed so a wipe step stays visible, without burning the processor. Between
+// slices the backend waits its own way (a desktop sleeps, a page yields).
 
 #include <chrono>
 #include <cstdint>
@@ -39,9 +40,14 @@ void counted_pause(std::int32_t count) {
   while (counter < count) {
     const std::int32_t end = count - counter > kChunk ? counter + kChunk : count;
     count_to(counter, end);
-    const auto due = std::chrono::duration<double>(static_cast<double>(counter) / kCountsPerSecond);
-    std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(due));
+    const double due = static_cast<double>(counter) / kCountsPerSecond;
+    const double done = std::chrono::duration<double>(Clock::now() - start).count();
+    backend().wait_in_pause(due - done);
   }
+}
+
+void Backend::wait_in_pause(double seconds) {
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 }  // namespace plat

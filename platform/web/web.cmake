@@ -1,6 +1,6 @@
 # The browser build, configured with emcmake by tools/web-build.sh: the same
-# support library, framework and game; the platform core without fontconfig,
-# libpng or the desktop's sleeping pause; and the web backend. FreeType is the
+# support library, framework and game; the platform core without fontconfig
+# or libpng; and the web backend. FreeType is the
 # one built for WebAssembly from Debian's source, under KX_WEB_FREETYPE.
 set(KX_WEB_FREETYPE "" CACHE PATH "Install prefix of FreeType built for WebAssembly")
 if(NOT EXISTS "${KX_WEB_FREETYPE}/lib/libfreetype.a")
@@ -14,7 +14,7 @@ file(GLOB SUPPORT_SOURCES CONFIGURE_DEPENDS support/*.cpp)
 add_library(kx_support STATIC ${SUPPORT_SOURCES})
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
-list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(fonts_resolve_fontconfig|png|pause)\\.cpp$")
+list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(fonts_resolve_fontconfig|png)\\.cpp$")
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
 add_library(kx_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_WEB_SOURCES})
 target_link_libraries(kx_platform PUBLIC kx_support kx_web_freetype)

@@ -187,6 +187,13 @@ class WebBackend final : public Backend {
 
   bool paced_pauses() override { return true; }
 
+  // A page must not block: yield to the browser, which shows what the paint
+  // has drawn so far and keeps taking input for later, even when the count is
+  // behind.
+  void wait_in_pause(double seconds) override {
+    emscripten_sleep(seconds > 0 ? static_cast<unsigned>(seconds * 1000.0 + 0.5) : 0);
+  }
+
  private:
   bool connected_ = false;
   bool open_ = false;
