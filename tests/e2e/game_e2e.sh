@@ -15,6 +15,7 @@ reader=$3
 region=$4
 fatal_probe=$5
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require_x
 
 # The part of the window the game draws on, which the reference covers.
 readonly AREA_W=700 AREA_H=610

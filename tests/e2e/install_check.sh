@@ -7,26 +7,14 @@ set -u
 
 build=$1
 
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+prefix="$work/prefix"
 
-failures=0
-fail() {
-  echo "FAIL: $*" >&2
-  failures=$((failures + 1))
-}
-pass() { echo "ok: $*"; }
-expect() {  # description, actual, expected
-  if [[ "$2" == "$3" ]]; then pass "$1"; else fail "$1: got '$2', expected '$3'"; fi
-}
-
-if ! cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1; then
-  cat "$prefix.log" >&2
-  rm -f "$prefix.log"
+if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
   echo "FAIL: cmake --install failed" >&2
   exit 1
 fi
-rm -f "$prefix.log"
 
 binary=$prefix/bin/kestrate
 desktop=$prefix/share/applications/kestrate.desktop

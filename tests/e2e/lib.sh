@@ -1,19 +1,24 @@
-# Shared helpers of the end-to-end scripts: an X server of their own, bounded
-# waits, checks that count their failures, and window captures. Source it
-# after setting `reader` (the path of xwd_pixel).
+# Shared helpers of the end-to-end scripts and the start-up benchmark: an X
+# server of their own, bounded waits, checks that count their failures, and
+# window captures. Source it, then call require_x if the script needs an X
+# server; the capture helpers need `reader` (the path of xwd_pixel).
 #   . lib.sh
 # It makes $work (removed at exit) and kills every process added to `pids`.
 
-if ! command -v Xvfb >/dev/null 2>&1; then
-  echo "SKIP: Xvfb is not installed"
-  exit 77
-fi
-for tool in xdotool xwd xprop xwininfo xdpyinfo openbox; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "FAIL: $tool is not installed (tools/install-deps sets it up)" >&2
-    exit 1
+# Skips the script (status 77) without Xvfb; fails it without the other tools.
+require_x() {
+  if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "SKIP: Xvfb is not installed"
+    exit 77
   fi
-done
+  local tool
+  for tool in xdotool xwd xprop xwininfo xdpyinfo openbox; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "FAIL: $tool is not installed (tools/install-deps sets it up)" >&2
+      exit 1
+    fi
+  done
+}
 
 work=$(mktemp -d)
 pids=()
@@ -49,9 +54,11 @@ wait_until() {
 
 # Starts an X server of the given size on a display number it picks itself
 # (so parallel runs never collide) and sets DISPLAY once it accepts clients.
+# Further arguments go to Xvfb.
 start_x() {
   local size=$1 fifo_out="$work/display.$RANDOM"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
+  shift
+  Xvfb -displayfd 3 "$@" -screen 0 "${size}x24" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   if ! wait_until 10 grep -q '[0-9]' "$fifo_out"; then
     echo "FAIL: Xvfb did not start:" >&2

@@ -8,6 +8,7 @@ set -u
 game=$1
 reader=$2
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require_x
 
 # The menu is up once its wipe has reached the bottom-right corner of its area.
 menu_up() { [[ "$(colours "$1" 5 5 680 590)" == "$BLACK $BLACK" ]]; }

@@ -11,6 +11,7 @@ reader=$2
 silent_wm=$3
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+require_x
 
 # Starts the probe with its output in $work/out and $work/err; sets probe_pid.
 start_probe() {
