@@ -277,7 +277,14 @@ bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
   const PenData* pen = pen_data(t.dc->pen);
   Box outer{}, inner{};
   if (pen) outline_boxes(box, *pen, &outer, &inner);
-  if (const BrushData* brush = brush_data(t.dc->brush); brush && !brush->hollow) {
+  const BrushData* brush = brush_data(t.dc->brush);
+  if (brush && brush->hollow) brush = nullptr;
+  if (shape == Shape::Rectangle && brush && pen && rgb(brush->colour) == rgb(pen->colour)) {
+    // Outline and inside in one colour: the whole outer box, once.
+    canvas.fill(outer, rgb(pen->colour));
+    return true;
+  }
+  if (brush) {
     if (shape == Shape::Rectangle) {
       // The outline covers everything of the box outside its inner edge, so
       // the brush only needs what lies inside it: each pixel is written once.
