@@ -249,6 +249,29 @@ TEST_F(Raster, FilledRectangleHasItsOutlineOnTopOfTheFill) {
   }
 }
 
+// With outline and inside in one colour the shape is one solid box: the box
+// itself for an inside-frame pen, the box grown by half the width for a wide
+// solid pen (as its outline alone would cover).
+TEST_F(Raster, FilledRectangleInTheOutlinesColourIsOneSolidBox) {
+  struct Case {
+    PenStyle style;
+    int width;
+    int grow;
+  };
+  for (const Case c : {Case{PenStyle::InsideFrame, 10, 0}, Case{PenStyle::Solid, 5, 2}}) {
+    surface_.fill_rect(Rect{0, 0, kWidth, kHeight}, kWhite);
+    brush(kBlack);
+    pen(c.style, c.width, kBlack);
+    ASSERT_TRUE(rectangle(dc_, 30, 20, 70, 60));
+    for (int y = 10; y < 70; ++y) {
+      for (int x = 20; x < 80; ++x) {
+        const bool in = x >= 30 - c.grow && x < 70 + c.grow && y >= 20 - c.grow && y < 60 + c.grow;
+        ASSERT_EQ(px(x, y), in ? kBlack : kWhite) << x << "," << y << " width " << c.width;
+      }
+    }
+  }
+}
+
 TEST_F(Raster, EmptyBoxDrawsNothing) {
   brush(kRed);
   ASSERT_TRUE(rectangle(dc_, 40, 40, 40, 60));
