@@ -170,9 +170,41 @@ class SdlBackend final : public Backend {
     SDL_ConvertPixels(out_w, out_h, SDL_PIXELFORMAT_XBGR8888, scaled_.data(),
                       out_w * static_cast<int>(sizeof(Colour)), screen->format->format, dst,
                       screen->pitch);
-    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_Rect shown{r.left * f, r.top * f, out_w, out_h};
+    extend_to_window_edges(screen, r, visible, &shown);
+    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  }
+
+  // A client whose size is no whole multiple of the scale has a strip of
+  // fewer than `scale_` screen pixels beyond the last surface pixel; it repeats
+  // the last column and row, so no stale pixels show at the window's edges.
+  void extend_to_window_edges(SDL_Surface* screen, const Rect& r, const Rect& visible,
+                              SDL_Rect* shown) {
+    const int f = scale_;
+    const int bpp = screen->format->BytesPerPixel;
+    auto* base = static_cast<Uint8*>(screen->pixels);
+    const int right = visible.right * f, bottom = visible.bottom * f;
+    const int top_row = r.top * f;
+    int last_row = r.bottom * f;
+    if (r.bottom == visible.bottom && screen->h > bottom) {
+      for (int y = bottom; y < screen->h; ++y) {
+        const std::size_t from = static_cast<std::size_t>(shown->x) * bpp;
+        std::memcpy(base + static_cast<std::size_t>(y) * screen->pitch + from,
+                    base + static_cast<std::size_t>(bottom - 1) * screen->pitch + from,
+                    static_cast<std::size_t>(shown->w) * bpp);
+      }
+      last_row = screen->h;
+      shown->h = last_row - top_row;
+    }
+    if (r.right == visible.right && screen->w > right) {
+      for (int y = top_row; y < last_row; ++y) {
+        Uint8* row = base + static_cast<std::size_t>(y) * screen->pitch;
+        const Uint8* edge = row + static_cast<std::size_t>(right - 1) * bpp;
+        for (int x = right; x < screen->w; ++x) std::memcpy(row + static_cast<std::size_t>(x) * bpp, edge, bpp);
+      }
+      shown->w = screen->w - shown->x;
+    }
   }
 
   bool next_event(NativeEvent* event, bool wait) override {

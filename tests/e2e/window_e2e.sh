@@ -203,6 +203,25 @@ expect "block doubled at the click, crisp edges" \
 ((failures)) && show_probe_output
 stop_x
 
+echo "# The large screen with a window manager: a client of odd size keeps clean edges"
+start_x 2560x1440
+start_wm
+start_probe
+win=$(probe_window)
+if [[ -n "$win" ]]; then
+  wait_until 10 grep -q '^paint 1 ' "$work/out" || fail "no first paint on the large screen with a frame"
+  sleep 0.5
+  read -r cw ch < <(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+  # The window manager's frame leaves a client with at least one odd side
+  # here; the last screen column and row repeat the surface's edge.
+  expect "last column and row of a ${cw}x${ch} client" \
+    "$(colours "$win" $((cw - 1)) 5 5 $((ch - 1)) $((cw - 1)) $((ch - 1)))" "$WHITE $WHITE $WHITE"
+else
+  fail "no window of class MyGui appeared on the large screen with a frame"
+fi
+((failures)) && show_probe_output
+stop_x
+
 if ((failures)); then
   echo "$failures check(s) failed" >&2
   exit 1
