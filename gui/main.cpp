@@ -3,8 +3,19 @@
 #include "gui/GUI_BOT.h"
 #include "platform/platform.h"
 
+namespace {
+
+// Installed before any of the program's globals is built (they come from
+// priority 1001 on), so that a failed check even during their construction
+// ends as every fatal end does: its line, its boxes, status 3.
+struct FatalEnds {
+  FatalEnds() { plat::install_fatal_ends(); }
+};
+FatalEnds fatal_ends __attribute__((init_priority(1000)));
+
+}  // namespace
+
 int main() {
-  plat::install_fatal_ends();
   // One instance per process, none before it; the command line is not used.
   return WinMain(1, 0, "", plat::kShowNormal);
 }

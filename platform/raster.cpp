@@ -367,6 +367,9 @@ bool flood_fill(Handle dc, int x, int y, Colour colour, FloodMode mode) {
   const Colour match = rgb(canvas.at(x, y));
   std::vector<std::uint8_t> done;
   if (mode == FloodMode::Surface) {
+    // The area to fill is the one of the given colour around the point; a
+    // point of another colour has none.
+    if (match != given) return false;
     if (match == paint) return true;
   } else {
     if (match == given) return false;

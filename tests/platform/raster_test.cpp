@@ -422,6 +422,8 @@ TEST_F(Raster, FillOutsideTheClipOrWithTheNullBrushDoesNothing) {
   brush(kRed);
   EXPECT_FALSE(flood_fill(dc_, 10, 10, kWhite, FloodMode::Surface));
   EXPECT_FALSE(flood_fill(dc_, 100, 60, kWhite, FloodMode::Surface));
+  // A surface fill of a colour the point does not have finds no area.
+  EXPECT_FALSE(flood_fill(dc_, 60, 60, kGreen, FloodMode::Surface));
   EXPECT_TRUE(drawn().empty());
   hollow();
   EXPECT_FALSE(flood_fill(dc_, 60, 60, kWhite, FloodMode::Surface));
