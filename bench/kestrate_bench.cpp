@@ -81,6 +81,10 @@ void Repaint(plat::Handle hwnd) {
 
 constexpr int kWarmPasses = 5;
 
+// The machine's other work makes single runs noisy: every benchmark runs
+// several times and the summary takes the medians.
+void Repeated(benchmark::internal::Benchmark* b) { b->Repetitions(7)->ReportAggregatesOnly(true); }
+
 void BM_BoardPass(benchmark::State& state) {
   RunProgram(MidGame(), [&](plat::Handle hwnd) {
     if (turn != 1 || map != 2) {
@@ -93,7 +97,7 @@ void BM_BoardPass(benchmark::State& state) {
     if (turn != 1 || xs2[xx][yy] != kSelected) state.SkipWithError("the position changed");
   });
 }
-BENCHMARK(BM_BoardPass)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardPass)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 void BM_MenuRedraw(benchmark::State& state) {
   RunProgram(MenuMiss(), [&](plat::Handle hwnd) {
@@ -106,7 +110,7 @@ void BM_MenuRedraw(benchmark::State& state) {
     if (turn != -4) state.SkipWithError("the menu left its phase");
   });
 }
-BENCHMARK(BM_MenuRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuRedraw)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 // The floor: the erase of the whole client area to white and the end of the
 // paint, with nothing drawn in between.
@@ -122,7 +126,7 @@ void BM_EraseFloor(benchmark::State& state) {
     }
   });
 }
-BENCHMARK(BM_EraseFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EraseFloor)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 // Runs `body` once per iteration inside one paint pass of the running
 // program, after `setup` has set the drawing state: single drawing calls of
@@ -156,7 +160,7 @@ void BM_Text100(benchmark::State& state) {
         DrawText(String("#"));
       });
 }
-BENCHMARK(BM_Text100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Text100)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 // The parts of the menu redraw, to see where its time goes: the black field
 // drawn at once, and the 35-pixel prompt.
@@ -170,7 +174,7 @@ void BM_MenuField(benchmark::State& state) {
       },
       [] { FilledRectangle(1, 1, 690, 600); });
 }
-BENCHMARK(BM_MenuField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuField)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 void BM_MenuPrompt(benchmark::State& state) {
   InOnePaint(
@@ -185,16 +189,20 @@ void BM_MenuPrompt(benchmark::State& state) {
         DrawText(String("Click the map you want and prepare to kestrate!"));
       });
 }
-BENCHMARK(BM_MenuPrompt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuPrompt)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
-// Keeps each benchmark's time per iteration, in seconds, for the summary.
+// Keeps each benchmark's time per iteration, in seconds, for the summary: the
+// median of its repetitions.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      if (run.run_type != Run::RT_Iteration) continue;
+      // The median of the repetitions, or a single run's own time.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      if (!median && seconds_.count(run.run_name.function_name)) continue;
       seconds_[run.run_name.function_name] = run.real_accumulated_time / run.iterations;
     }
   }
