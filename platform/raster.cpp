@@ -184,6 +184,20 @@ void draw_line(Canvas& canvas, const PenData& pen, i64 x0, i64 y0, i64 x1, i64 y
   const Colour c = rgb(pen.colour);
   const int w = effective_width(pen);
   if (w == 1) {
+    // Straight lines, as grids are made of, go by row or by column; the end
+    // point stays out as in the general walk.
+    if (y0 == y1 && x0 != x1) {
+      canvas.span(y0, x1 > x0 ? x0 : x1 + 1, x1 > x0 ? x1 - 1 : x0, c);
+      return;
+    }
+    if (x0 == x1 && y0 != y1) {
+      const Rect& clip = canvas.clip();
+      if (x0 < clip.left || x0 >= clip.right) return;
+      const i64 top = std::max<i64>(y1 > y0 ? y0 : y1 + 1, clip.top);
+      const i64 bottom = std::min<i64>(y1 > y0 ? y1 - 1 : y0, clip.bottom - 1);
+      for (i64 y = top; y <= bottom; ++y) canvas.at(static_cast<int>(x0), static_cast<int>(y)) = c;
+      return;
+    }
     walk_line(canvas.clip(), 0, x0, y0, x1, y1, [&](i64 x, i64 y) { canvas.plot(x, y, c); });
     return;
   }
