@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_input.h"
 #include "game/GAME.h"
 #include "gui/GUI_BOT.h"
 #include "gui/GUI_TOP.h"
@@ -27,22 +28,7 @@
 
 namespace {
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool done() const { return at_ >= size_; }
-  std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::int32_t int32() {
-    std::uint32_t v = 0;
-    for (int k = 0; k < 4; k++) v = (v << 8) | byte();
-    return static_cast<std::int32_t>(v);
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
+using kxfuzz::Input;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "game rule broken: %s (turn %d, whogo %d, map %d)\n", what.c_str(), turn,

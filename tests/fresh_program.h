@@ -1,10 +1,16 @@
 // Puts a headless run of the whole program back where a fresh process starts:
 // a new screen and platform state, the game's globals at their start values,
 // a new game object and a new drawing state. Shared by the tests, the
-// benchmarks and the fuzz targets, which run many programs in one process.
+// benchmarks and the fuzz targets, which run many programs in one process;
+// and a scripted run of it.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <vector>
+
 #include "game/GAME.h"
+#include "gui/GUI_BOT.h"
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 
@@ -25,6 +31,22 @@ inline void ResetToProgramStart() {
   whogo = 1;
   GUI = GuiClass();
   gui_out = MyGuiWindow();
+}
+
+// Runs WinMain; each step runs when the program is idle after a pass, and
+// after the last one the window is closed. Leaves no handler behind. Returns
+// WinMain's exit code.
+inline int RunSteps(const std::vector<std::function<void()>>& steps) {
+  std::size_t next = 0;
+  plat::headless::set_idle_handler([&steps, &next]() {
+    if (next >= steps.size()) return false;
+    steps[next++]();
+    return true;
+  });
+  const int code = WinMain(1, 0, "", plat::kShowNormal);
+  plat::headless::set_idle_handler(nullptr);
+  plat::headless::set_present_handler(nullptr);
+  return code;
 }
 
 }  // namespace kxtest

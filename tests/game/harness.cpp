@@ -65,15 +65,7 @@ void ResetProgram() {
 
 int RunProgram(const std::vector<Step>& steps) {
   ResetProgram();
-  std::size_t next = 0;
-  plat::headless::set_idle_handler([&steps, &next]() {
-    if (next >= steps.size()) return false;
-    steps[next++]();
-    return true;
-  });
-  int code = WinMain(1, 0, "", plat::kShowNormal);
-  plat::headless::set_idle_handler(nullptr);
-  return code;
+  return kxtest::RunSteps(steps);
 }
 
 void Click(int x, int y) { plat::headless::post_click(x, y); }

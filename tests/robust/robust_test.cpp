@@ -32,16 +32,7 @@ using Step = std::function<void()>;
 // the last step the window is closed. Returns WinMain's exit code.
 int RunProgram(const std::vector<Step>& steps) {
   kxtest::ResetToProgramStart();
-  std::size_t next = 0;
-  plat::headless::set_idle_handler([&]() {
-    if (next >= steps.size()) return false;
-    steps[next++]();
-    return true;
-  });
-  const int code = WinMain(1, 0, "", plat::kShowNormal);
-  plat::headless::set_idle_handler(nullptr);
-  plat::headless::set_present_handler(nullptr);
-  return code;
+  return kxtest::RunSteps(steps);
 }
 
 void Click(int x, int y) { plat::headless::post_click(x, y); }
@@ -204,15 +195,7 @@ TEST(Flood, ClicksDuringTheEndWipeOnlyBringUpTheMenuEvenOnQuit) {
     for (int k = 0; k < 500; k++) Click(530, 390);  // Quit's place
     ClickMap(2);
   });
-  std::size_t next = 0;
-  plat::headless::set_idle_handler([&]() {
-    if (next >= steps.size()) return false;
-    steps[next++]();
-    return true;
-  });
-  const int code = WinMain(1, 0, "", plat::kShowNormal);
-  plat::headless::set_idle_handler(nullptr);
-  plat::headless::set_present_handler(nullptr);
+  const int code = kxtest::RunSteps(steps);
 
   EXPECT_TRUE(posted);
   EXPECT_EQ(code, 0);  // closed by the run's end, not quit
