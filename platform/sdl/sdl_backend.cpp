@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
 
 namespace plat {
@@ -71,6 +72,8 @@ class SdlBackend final : public Backend {
     // complains on standard error otherwise. SDL_VIDEODRIVER, when set, wins.
     const bool wayland_possible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland" : "x11");
+    // Before SDL's own handler, which passes errors on to it.
+    tolerate_events_to_gone_windows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     connected_ = true;
     // On X11 the window's pixels go straight to the server; otherwise SDL

@@ -9,6 +9,7 @@ set -u
 probe=$1
 reader=$2
 silent_wm=$3
+gone_window_probe=$4
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_x
@@ -118,7 +119,8 @@ else
   fail "no message box appeared"
 fi
 
-# Closed the way a user closes it: the window manager's close key.
+# Closed the way a user closes it: the window manager's close key. (SDL may
+# have just sent a wake-up event to the window as it is destroyed; see below.)
 xdotool windowactivate --sync "$win" >/dev/null 2>&1
 xdotool key --clearmodifiers alt+F4
 if wait_until 10 ended "$probe_pid"; then
@@ -128,6 +130,20 @@ else
   fail "the probe did not end when its window was closed"
 fi
 ((failures)) && show_probe_output
+stop_x
+
+# ---------------------------------------------------------------------------
+echo "# An event sent to a window already destroyed: harmless, the program ends well"
+# The error that the close above can leave on SDL's wake-up connection, made
+# to happen every time; any other error still ends the program.
+start_x 640x480
+timeout 20 "$gone_window_probe" send >"$work/out" 2>"$work/err"
+expect "event to a gone window: status" "$?" 0
+expect "event to a gone window: went on" "$(tail -n 1 "$work/out")" "ended"
+expect "event to a gone window: nothing on standard error" "$(wc -c <"$work/err")" 0
+timeout 20 "$gone_window_probe" map >"$work/out" 2>"$work/err"
+expect "another error on a gone window: status" "$?" 1
+expect "another error on a gone window: reported" "$(grep -c 'BadWindow' "$work/err")" 1
 stop_x
 
 # ---------------------------------------------------------------------------
