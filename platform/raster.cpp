@@ -78,11 +78,16 @@ class Canvas {
     fill_pixels(row + x0, static_cast<std::size_t>(x1 - x0 + 1), c);
   }
 
+  // The part of `b` this call may touch.
+  Rect within(const Box& b) const {
+    return Rect{static_cast<int>(std::max<i64>(b.left, clip_.left)),
+                static_cast<int>(std::max<i64>(b.top, clip_.top)),
+                static_cast<int>(std::min<i64>(b.right, clip_.right)),
+                static_cast<int>(std::min<i64>(b.bottom, clip_.bottom))};
+  }
+
   void fill(const Box& b, Colour c) {
-    const Rect r{static_cast<int>(std::max<i64>(b.left, clip_.left)),
-                 static_cast<int>(std::max<i64>(b.top, clip_.top)),
-                 static_cast<int>(std::min<i64>(b.right, clip_.right)),
-                 static_cast<int>(std::min<i64>(b.bottom, clip_.bottom))};
+    const Rect r = within(b);
     if (!is_empty(r)) s_.fill_rect(r, c);
   }
 
@@ -99,10 +104,13 @@ struct Target {
   bool ok() const { return dc && surface; }
 };
 
-Target target(Handle h) {
+// The surface's deferred erase is done first, unless the caller is about to
+// cover part of it and settles it itself.
+Target target(Handle h, bool settle = true) {
   Target t;
   t.dc = device_context(h);
   if (t.dc) t.surface = t.dc->surface;
+  if (settle && t.surface) t.surface->settle();
   return t;
 }
 
@@ -283,7 +291,7 @@ void rectangle_ring(Canvas& canvas, const Box& outer, const Box& inner, Colour c
 enum class Shape { Rectangle, Ellipse };
 
 bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
-  Target t = target(h);
+  Target t = target(h, false);
   if (!t.ok()) return false;
   Canvas canvas(*t.surface, t.dc->clip);
   const Box box = normalised(x1, y1, x2, y2);
@@ -295,22 +303,27 @@ bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
   if (brush && brush->hollow) brush = nullptr;
   if (shape == Shape::Rectangle && brush && pen && rgb(brush->colour) == rgb(pen->colour)) {
     // Outline and inside in one colour: the whole outer box, once.
+    t.surface->settle_except(canvas.within(outer));
     canvas.fill(outer, rgb(pen->colour));
     return true;
   }
-  if (brush) {
-    if (shape == Shape::Rectangle) {
-      // The outline covers everything of the box outside its inner edge, so
-      // the brush only needs what lies inside it: each pixel is written once.
-      Box fill = box;
-      if (pen) {
-        fill = Box{std::max(box.left, inner.left), std::max(box.top, inner.top),
-                   std::min(box.right, inner.right), std::min(box.bottom, inner.bottom)};
-      }
-      if (!fill.empty()) canvas.fill(fill, rgb(brush->colour));
-    } else {
-      fill_ellipse(canvas, box, rgb(brush->colour));
+  if (brush && shape == Shape::Rectangle) {
+    // The outline covers everything of the box outside its inner edge, so
+    // the brush only needs what lies inside it: each pixel is written once.
+    Box fill = box;
+    if (pen) {
+      fill = Box{std::max(box.left, inner.left), std::max(box.top, inner.top),
+                 std::min(box.right, inner.right), std::min(box.bottom, inner.bottom)};
     }
+    if (fill.empty()) {
+      t.surface->settle();
+    } else {
+      t.surface->settle_except(canvas.within(fill));
+      canvas.fill(fill, rgb(brush->colour));
+    }
+  } else {
+    t.surface->settle();
+    if (brush) fill_ellipse(canvas, box, rgb(brush->colour));
   }
   if (pen) {
     if (shape == Shape::Rectangle) rectangle_ring(canvas, outer, inner, rgb(pen->colour));

@@ -7,6 +7,7 @@
 namespace plat {
 
 void Surface::resize(int new_width, int new_height, Colour fill) {
+  settle();
   new_width = std::max(new_width, 0);
   new_height = std::max(new_height, 0);
   if (new_width == width && new_height == height) return;
@@ -29,6 +30,31 @@ void Surface::fill_rect(const Rect& r, Colour colour) {
   for (int y = c.top; y < c.bottom; ++y) {
     fill_pixels(pixels.data() + static_cast<std::size_t>(y) * width + c.left, count, colour);
   }
+}
+
+void Surface::defer_fill(const Rect& r, Colour colour) {
+  settle();
+  const Rect c = intersect(r, Rect{0, 0, width, height});
+  if (is_empty(c)) return;
+  pending_ = true;
+  pending_area_ = c;
+  pending_colour_ = colour;
+}
+
+void Surface::settle_except(const Rect& covered) {
+  if (!pending_) return;
+  pending_ = false;
+  const Rect a = pending_area_;
+  const Rect c = intersect(covered, a);
+  if (is_empty(c)) {
+    fill_rect(a, pending_colour_);
+    return;
+  }
+  // Up to four strips round the covered part: above, below, left, right.
+  fill_rect(Rect{a.left, a.top, a.right, c.top}, pending_colour_);
+  fill_rect(Rect{a.left, c.bottom, a.right, a.bottom}, pending_colour_);
+  fill_rect(Rect{a.left, c.top, c.left, c.bottom}, pending_colour_);
+  fill_rect(Rect{c.right, c.top, a.right, c.bottom}, pending_colour_);
 }
 
 void fill_pixels(Colour* first, std::size_t count, Colour colour) {

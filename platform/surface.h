@@ -22,6 +22,24 @@ struct Surface {
   // New size; what overlaps keeps its pixels, the rest is `fill`.
   void resize(int new_width, int new_height, Colour fill);
   void fill_rect(const Rect& r, Colour colour);  // clipped to the surface
+
+  // A fill asked for now and done when the pixels are next needed: the erase
+  // at the start of a paint. The first drawing call of the paint usually
+  // covers a part of it at once (a screen's background, a text cell), which
+  // then is written once instead of twice. Whatever reads or writes pixels
+  // calls settle() first, or settle_except() with an area it is about to
+  // write every pixel of. A new deferred fill settles the one before.
+  void defer_fill(const Rect& r, Colour colour);
+  void settle() {
+    if (pending_) settle_except(Rect{});
+  }
+  void settle_except(const Rect& covered);
+  bool fill_pending() const { return pending_; }
+
+ private:
+  bool pending_ = false;
+  Rect pending_area_{};
+  Colour pending_colour_ = 0;
 };
 
 // Sets `count` pixels from `first` on to `colour`. Wide runs are filled by

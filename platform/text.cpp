@@ -124,6 +124,7 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
   // Glyphs stay inside their cell, so what is painted is exactly the cell.
   const Rect area = intersect(intersect(cell, d->clip), Rect{0, 0, surface.width, surface.height});
   if (!is_empty(area)) {
+    surface.settle_except(area);  // every pixel of the cell is written below
     const Colour background = d->background & 0xFFFFFF;
     const Colour ink = d->text_colour & 0xFFFFFF;
     // One row filled, the others copied from it: the cell of a large font is

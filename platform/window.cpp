@@ -362,12 +362,13 @@ Handle begin_paint(Handle window, PaintInfo* paint) {
   Window* w = find(window);
   if (!w) return 0;
   if (w->paint_dc) close_device_context(w->paint_dc);  // a paint that never ended
+  w->surface.settle();
   p.area = intersect(w->invalid, whole_client(*w));
   if (is_empty(p.area)) p.area = Rect{};
   bool solid = false;
   const Colour colour = background_colour(*w, &solid);
   if (w->erase && solid && !is_empty(p.area)) {
-    w->surface.fill_rect(p.area, colour);
+    w->surface.defer_fill(p.area, colour);  // done by the first drawing call
     p.erased = true;
   }
   w->invalid = Rect{};
@@ -393,6 +394,7 @@ void end_paint(Handle window, const PaintInfo* paint) {
   if (w->paint_dc) close_device_context(w->paint_dc);
   w->paint_dc = 0;
   w->painting = false;
+  w->surface.settle();
   backend().present(w->surface, area);
   ++core().paints_ended;
   if (tracing()) trace_line("end_paint");
@@ -422,7 +424,12 @@ int message_box(Handle owner, const char* text, const char* caption, unsigned fl
 
 Handle open_window_handle() { return core().window ? core().window->handle : 0; }
 
-const Surface* window_surface() { return core().window ? &core().window->surface : nullptr; }
+const Surface* window_surface() {
+  Window* w = core().window.get();
+  if (!w) return nullptr;
+  w->surface.settle();
+  return &w->surface;
+}
 
 int paints_ended() { return core().paints_ended; }
 
@@ -431,6 +438,7 @@ bool display_open() { return core().connected && core().window != nullptr; }
 void present_open_window() {
   Window* w = core().window.get();
   if (!w) return;
+  w->surface.settle();
   backend().present(w->surface, w->painting ? w->paint_area : whole_client(*w));
 }
 
