@@ -22,8 +22,9 @@ const COLOURS = {
 };
 
 // A page of the game in a fresh browser with an empty profile; the viewport
-// is the headless backend's client area at its default screen.
-async function openGame({waitForMenu = true} = {}) {
+// is the headless backend's client area at its default screen, on a screen
+// of `deviceScaleFactor` device pixels to a page pixel.
+async function openGame({waitForMenu = true, deviceScaleFactor = 1} = {}) {
   if (!fs.existsSync(path.join(webFolder, "index.html"))) {
     throw new Error(`${webFolder}/index.html is missing: run make web first`);
   }
@@ -39,7 +40,7 @@ async function openGame({waitForMenu = true} = {}) {
   try {
     context = await chromium.launchPersistentContext(profile, {
       executablePath: chromiumPath, headless: true, args,
-      viewport: {width: 1016, height: 738},
+      viewport: {width: 1016, height: 738}, deviceScaleFactor,
     });
   } catch (e) {
     server.srv.close();
