@@ -152,10 +152,6 @@ echo "# A window manager that never answers for the frame, then one that has die
 # window that no longer exists is no manager; either way the window shows
 # unframed, the size of the screen, painted once.
 start_x 1280x1024
-# A client that stays, so that the server does not reset (and clear the
-# root's properties) when the manager's connection closes.
-xprop -root -spy _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 &
-pids+=($!)
 "$silent_wm" >"$work/wm.out" 2>&1 &
 wm_pid=$!
 pids+=("$wm_pid")
