@@ -1,5 +1,6 @@
 // Text out on a surface in memory: which face draws, where its cell lies, how
 // far the drawing position moves, and that repeated fonts are served warm.
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -145,6 +146,24 @@ std::string traced_family() {
   return "<no font_face line>";
 }
 
+// The family the desktop's font configuration hands out for a generic name
+// such as "serif" (which face that is differs from one machine to another).
+std::string desktop_family(const char* generic) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(generic));
+  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string family = "<none>";
+  FcChar8* name = nullptr;
+  if (match && FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch)
+    family = reinterpret_cast<const char*>(name);
+  if (match) FcPatternDestroy(match);
+  return family;
+}
+
 TEST_F(TextTest, FacesResolveByNameThenByFamily) {
   enum Expect { kExactly, kSans, kSerif };
   struct Case {
@@ -162,7 +181,7 @@ TEST_F(TextTest, FacesResolveByNameThenByFamily) {
       {"No Such Face", 34, kSans, nullptr, false},
       {"", 18, kSerif, nullptr, false},
       // An installed face is used even when its family code says otherwise.
-      {"DejaVu Serif", 34, kExactly, "DejaVu Serif", false},
+      {"Liberation Mono", 18, kExactly, "Liberation Mono", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.face) + " / " + std::to_string(c.pitch_and_family));
@@ -174,11 +193,8 @@ TEST_F(TextTest, FacesResolveByNameThenByFamily) {
     const std::string family = traced_family();
     switch (c.expect) {
       case kExactly: EXPECT_EQ(family, c.family); break;
-      case kSans:
-        EXPECT_NE(family.find("Sans"), std::string::npos) << family;
-        EXPECT_EQ(family.find("Serif"), std::string::npos) << family;
-        break;
-      case kSerif: EXPECT_NE(family.find("Serif"), std::string::npos) << family; break;
+      case kSans: EXPECT_EQ(family, desktop_family(c.bold ? "sans-serif:bold" : "sans-serif")); break;
+      case kSerif: EXPECT_EQ(family, desktop_family("serif")); break;
     }
     ASSERT_NE(face(), nullptr);
     EXPECT_EQ(face()->resolved().family, family);
