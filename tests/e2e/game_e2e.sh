@@ -335,9 +335,7 @@ answer_box() {  # description
     return 1
   fi
   pass "$1"
-  xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  xdotool key --window "$box" Return
-  wait_until 10 sh -c "! xwininfo -id $box >/dev/null 2>&1"
+  press_until_gone "$box" Return || { fail "$1: Return did not close it"; return 1; }
 }
 fatal_case() {  # button, expected standard error lines (regular expressions), boxes
   local button=$1 lines=$2 boxes=$3 k

@@ -52,6 +52,21 @@ wait_until() {
   done
 }
 
+# Presses a key on a message box until the box has gone: first once it shows,
+# then again each second, since a key that comes while the box is still
+# getting ready is lost (more so on a busy machine). Fails when the box is
+# still there after about 10 s.
+press_until_gone() {  # window, key
+  local box=$1 key=$2 k
+  wait_until 10 sh -c "xwininfo -id $box | grep -q IsViewable"
+  for ((k = 0; k < 10; k++)); do
+    xdotool windowactivate --sync "$box" >/dev/null 2>&1
+    xdotool key --window "$box" "$key" >/dev/null 2>&1
+    wait_until 1 sh -c "! xwininfo -id $box" && return 0
+  done
+  return 1
+}
+
 # Starts an X server of the given size on a display number it picks itself
 # (so parallel runs never collide) and sets DISPLAY once it accepts clients.
 # The server never resets: by default it would each time its last client

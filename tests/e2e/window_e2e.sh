@@ -112,9 +112,9 @@ box=$(find_box)
 if [[ -n "$box" ]]; then
   expect "box owned by the window" "$(xprop -id "$box" WM_TRANSIENT_FOR | grep -o '0x[0-9a-f]*')" \
     "$(printf '0x%x' "$win")"
-  xdotool windowactivate --sync "$box" >/dev/null 2>&1
-  xdotool key --window "$box" Return
+  press_until_gone "$box" Return || fail "Return did not close the box"
   wait_until 10 has_line "answer 6" || fail "Return on the box did not answer Yes (6)"
+  expect "one answer" "$(grep -c '^answer ' "$work/out")" 1
 else
   fail "no message box appeared"
 fi
