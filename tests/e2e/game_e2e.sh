@@ -5,7 +5,7 @@
 # the way a person at the screen would see it. Each screen is checked at the
 # game's own coordinates and, whole, against the pixels the headless backend
 # draws for the same clicks.
-#   game_e2e.sh KESTRATE REFERENCE XWD_PIXEL XWD_REGION FATAL_PROBE
+#   game_e2e.sh KESTRATE REFERENCE XWD_PIXEL XWD_REGION FATAL_PROBE DESTROY_WATCH
 # Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb).
 set -u
 
@@ -14,6 +14,7 @@ reference=$2
 reader=$3
 region=$4
 fatal_probe=$5
+destroy_watch=$6
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_x
 

@@ -53,18 +53,29 @@ wait_until() {
 }
 
 # Presses a key on a message box until the box has gone: first once it shows,
-# then again each second, since a key that comes while the box is still
-# getting ready is lost (more so on a busy machine). Fails when the box is
-# still there after about 10 s.
+# then again every two seconds, since a key that comes while the box is still
+# getting ready is lost (more so on a busy machine). Gone means destroyed as
+# the server tells it ($destroy_watch): the id may at once name the program's
+# next box. Fails when the box is still there after about 10 s.
 press_until_gone() {  # window, key
-  local box=$1 key=$2 k
+  local box=$1 key=$2 k watcher log="$work/watch.$RANDOM"
   wait_until 10 sh -c "xwininfo -id $box | grep -q IsViewable"
-  for ((k = 0; k < 10; k++)); do
+  "$destroy_watch" "$box" 12 >"$log" 2>/dev/null &
+  watcher=$!
+  if ! wait_until 5 grep -qx ready "$log"; then
+    kill "$watcher" 2>/dev/null
+    wait "$watcher"
+    return 1
+  fi
+  for ((k = 0; k < 5; k++)); do
+    ended "$watcher" && break
     xdotool windowactivate --sync "$box" >/dev/null 2>&1
     xdotool key --window "$box" "$key" >/dev/null 2>&1
-    wait_until 1 sh -c "! xwininfo -id $box" && return 0
+    wait_until 2 ended "$watcher" && break
   done
-  return 1
+  kill "$watcher" 2>/dev/null
+  wait "$watcher"
+  grep -qx destroyed "$log"
 }
 
 # Starts an X server of the given size on a display number it picks itself

@@ -2,7 +2,7 @@
 # The real window, end to end: the probe program runs in an X server of its
 # own (Xvfb), is clicked with xdotool, captured with xwd and looked at pixel by
 # pixel, the way a person at the screen would see it.
-#   window_e2e.sh PROBE XWD_PIXEL SILENT_WM
+#   window_e2e.sh PROBE XWD_PIXEL SILENT_WM GONE_WINDOW_PROBE DESTROY_WATCH
 # Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb).
 set -u
 
@@ -10,6 +10,7 @@ probe=$1
 reader=$2
 silent_wm=$3
 gone_window_probe=$4
+destroy_watch=$5
 
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_x
