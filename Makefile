@@ -75,7 +75,7 @@ web-play: web
 	node tools/web-serve.js web $(WEB_PORT)
 
 web-test: build web
-	@[ -d web-tests/node_modules/playwright-core ] && [ -d web-tests/node_modules/pngjs ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
 
 clean:
