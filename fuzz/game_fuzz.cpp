@@ -161,6 +161,9 @@ void CheckPass(Watch& w) {
 void ResetProgram() {
   kxtest::ResetToProgramStart();
   plat::set_tracing(true);
+  // The pauses show nothing the checks look at; counting them out took
+  // nearly all of every input's time.
+  plat::headless::set_pauses_skipped(true);
 }
 
 }  // namespace

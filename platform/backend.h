@@ -52,6 +52,8 @@ class Backend {
 
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;
+  // Whether an unpaced pause still counts (as fast as it can) or is skipped.
+  virtual bool counted_pauses() { return true; }
 
   // A paced pause waits here between slices of its count, until `seconds`
   // have passed (0 or less: the count is behind). A desktop sleeps; a

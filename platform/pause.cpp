@@ -32,7 +32,7 @@ void counted_pause(std::int32_t count) {
   present_open_window();
   volatile std::int32_t counter = 0;
   if (!backend().paced_pauses()) {
-    count_to(counter, count);
+    if (backend().counted_pauses()) count_to(counter, count);
     return;
   }
   using Clock = std::chrono::steady_clock;

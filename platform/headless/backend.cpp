@@ -92,6 +92,7 @@ class HeadlessBackend final : public Backend {
   }
 
   bool paced_pauses() override { return state().paced; }
+  bool counted_pauses() override { return state().counted; }
 };
 
 }  // namespace

@@ -63,6 +63,7 @@ void push_box_answer(int answer) { state().answers.push_back(answer); }
 const std::vector<BoxRecord>& boxes() { return state().boxes; }
 
 void set_paced(bool paced) { state().paced = paced; }
+void set_pauses_skipped(bool skipped) { state().counted = !skipped; }
 
 void set_present_handler(std::function<void(const Surface&)> handler) {
   state().present = std::move(handler);

@@ -14,7 +14,7 @@ namespace plat::headless {
 
 // Forgets every window, class, queued event, pending quit, box record and box
 // answer; the next run starts on a fresh screen of this size. Pauses go back
-// to unpaced.
+// to unpaced and counted.
 void reset(int screen_width = 1024, int screen_height = 768);
 
 // Outer frame of a headless window: the client area is the outer size less
@@ -48,6 +48,9 @@ void push_box_answer(int answer);
 const std::vector<BoxRecord>& boxes();
 
 void set_paced(bool paced);
+// Unpaced pauses still count, as fast as the machine can; skipped ones return
+// at once (for fuzzing, where only what the pauses show matters).
+void set_pauses_skipped(bool skipped);
 
 // Called with the surface each time the platform puts pixels on screen: at the
 // end of every paint and before every counted pause (so a test or a picture

@@ -21,6 +21,7 @@ struct State {
   std::vector<BoxRecord> boxes;
   std::deque<int> answers;
   bool paced = false;
+  bool counted = true;
   std::function<void(const Surface&)> present;
 };
 
