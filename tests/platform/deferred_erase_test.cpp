@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/headless/headless.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
 #include "platform/surface.h"
@@ -155,6 +156,72 @@ TEST(DeferredEraseState, ASecondDeferredFillOrAResizeDoesTheFirst) {
   EXPECT_FALSE(s.fill_pending());
   EXPECT_EQ(s.at(110, 110), kWhite);
   EXPECT_EQ(s.at(kWidth + 5, 10), kBlack);
+}
+
+// The same seen from outside a paint's drawing calls: a window whose paint
+// runs `g_between` between begin_paint and end_paint and nothing else.
+std::function<void(Handle dc)> g_between;
+
+std::int32_t bare_procedure(Handle window, std::uint16_t message, std::uint16_t wparam,
+                            std::int32_t lparam) {
+  if (message != kMsgPaint) return default_window_proc(window, message, wparam, lparam);
+  PaintInfo paint;
+  const Handle dc = begin_paint(window, &paint);
+  if (g_between) g_between(dc);
+  end_paint(window, &paint);
+  return 0;
+}
+
+class DeferredEraseInAWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset(320, 240);
+    WindowClass wc;
+    wc.procedure = &bare_procedure;
+    wc.background = stock_object(Stock::WhiteBrush);
+    wc.name = "Bare";
+    ASSERT_TRUE(register_class(wc));
+    window_ = create_window("Bare", "bare", kStyleOverlapped, 0, 0, 320, 240, 1);
+    ASSERT_NE(window_, 0);
+    show_window(window_, kShowNormal);
+    headless::set_present_handler([this](const Surface& s) { shown_.push_back(s.at(20, 20)); });
+  }
+  void TearDown() override {
+    g_between = nullptr;
+    headless::reset();
+  }
+
+  // A paint with erase that does `between`, after one that left (20, 20) black.
+  void paint_after_black(std::function<void(Handle)> between) {
+    g_between = [](Handle dc) { set_pixel(dc, 20, 20, kBlack); };
+    invalidate_client(window_, true);
+    update_window(window_);
+    ASSERT_EQ(headless::pixel(20, 20), kBlack);
+    shown_.clear();
+    g_between = std::move(between);
+    invalidate_client(window_, true);
+    update_window(window_);
+  }
+
+  Handle window_ = 0;
+  std::vector<Colour> shown_;
+};
+
+TEST_F(DeferredEraseInAWindow, APaintThatDrawsNothingShowsTheErase) {
+  paint_after_black(nullptr);
+  EXPECT_EQ(shown_, std::vector<Colour>{kWhite});
+  EXPECT_EQ(headless::pixel(20, 20), kWhite);
+}
+
+TEST_F(DeferredEraseInAWindow, APauseBeforeAnyDrawingShowsTheErase) {
+  paint_after_black([](Handle) { counted_pause(10); });
+  EXPECT_EQ(shown_, (std::vector<Colour>{kWhite, kWhite}));
+}
+
+TEST_F(DeferredEraseInAWindow, TheSurfaceReadDuringThePaintShowsTheErase) {
+  Colour read = kBlack;
+  paint_after_black([&read](Handle) { read = headless::pixel(20, 20); });
+  EXPECT_EQ(read, kWhite);
 }
 
 }  // namespace
