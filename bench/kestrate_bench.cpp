@@ -48,23 +48,16 @@ void RunProgram(const std::vector<Step>& steps, const std::function<void(plat::H
   plat::headless::set_idle_handler(nullptr);
 }
 
-void ClickCell(int c, int r) { plat::headless::post_click(40 * c + 30, 40 * r + 30); }
-
-// A game on map 2 (the central rocks) a few moves in, with a Red piece
-// selected and its targets marked: the busiest board screen there is short
-// of a full board. The repaint replays the selecting click, which selects the
-// same piece again, so every pass draws the same screen.
+// A game on map 2 in mid-play (kxtest::MidGameCells), a Red piece selected.
+// The repaint replays the selecting click, which selects the same piece
+// again, so every pass draws the same screen.
 const std::vector<Step>& MidGame() {
-  static const std::vector<Step> steps = {
-      [] { plat::headless::post_click(325, 125); },      // map 2
-      [] { ClickCell(1, 1); }, [] { ClickCell(2, 2); },  // Red steps
-      [] { ClickCell(8, 8); }, [] { ClickCell(7, 7); },  // Blue steps
-      [] { ClickCell(2, 2); }, [] { ClickCell(2, 4); },  // Red jumps
-      [] { ClickCell(7, 7); }, [] { ClickCell(6, 6); },  // Blue steps
-      [] { ClickCell(2, 4); }, [] { ClickCell(3, 5); },  // Red steps
-      [] { ClickCell(6, 6); }, [] { ClickCell(6, 4); },  // Blue jumps
-      [] { ClickCell(3, 5); },                            // Red selects
-  };
+  static const std::vector<Step> steps = [] {
+    std::vector<Step> s = {[] { plat::headless::post_click(325, 125); }};  // map 2
+    for (const kxtest::Cell cell : kxtest::MidGameCells())
+      s.push_back([cell] { kxtest::ClickCell(cell.c, cell.r); });
+    return s;
+  }();
   return steps;
 }
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/GAME.h"
-#include "gui/GUI_BOT.h"
 #include "platform/headless/headless.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ void Write(const plat::Surface& s, const std::string& path) {
   }
 }
 
-void ClickCell(int c, int r) { plat::headless::post_click(40 * c + 30, 40 * r + 30); }
+using kxtest::ClickCell;
 
 }  // namespace
 
@@ -61,18 +61,13 @@ int main(int argc, char** argv) {
   });
 
   // Each step runs when the program is idle after a pass.
-  const std::vector<std::function<void()>> steps = {
-      [&] {
-        Write(plat::headless::surface(), folder + "/menu.png");
-        plat::headless::post_click(325, 125);  // map 2: the central rocks
-      },
-      [] { ClickCell(1, 1); }, [] { ClickCell(2, 2); },  // Red steps
-      [] { ClickCell(8, 8); }, [] { ClickCell(7, 7); },  // Blue steps
-      [] { ClickCell(2, 2); }, [] { ClickCell(2, 4); },  // Red jumps
-      [] { ClickCell(7, 7); }, [] { ClickCell(6, 6); },  // Blue steps
-      [] { ClickCell(2, 4); }, [] { ClickCell(3, 5); },  // Red steps
-      [] { ClickCell(6, 6); }, [] { ClickCell(6, 4); },  // Blue jumps
-      [] { ClickCell(3, 5); },                            // Red selects
+  std::vector<std::function<void()>> steps = {[&] {
+    Write(plat::headless::surface(), folder + "/menu.png");
+    plat::headless::post_click(325, 125);  // map 2: the central rocks
+  }};
+  for (const kxtest::Cell cell : kxtest::MidGameCells())
+    steps.push_back([cell] { ClickCell(cell.c, cell.r); });
+  const std::vector<std::function<void()>> rest = {
       [&] {
         Write(plat::headless::surface(), folder + "/midgame.png");
         plat::headless::post_click(530, 350);  // New
@@ -92,13 +87,8 @@ int main(int argc, char** argv) {
       },
       [&] { ended = turn == -3; },
   };
-  std::size_t next = 0;
-  plat::headless::set_idle_handler([&]() {
-    if (next >= steps.size()) return false;
-    steps[next++]();
-    return true;
-  });
-  WinMain(1, 0, "", plat::kShowNormal);
+  steps.insert(steps.end(), rest.begin(), rest.end());
+  kxtest::RunSteps(steps);
   if (!wrote_won || !ended) {
     std::fprintf(stderr, "kestrate_pictures: the scripted game did not end\n");
     return 1;

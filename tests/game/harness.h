@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/surface.h"
+#include "tests/fresh_program.h"  // ClickCell
 
 namespace kxtest {
 
@@ -25,7 +26,6 @@ int RunProgram(const std::vector<Step>& steps);
 
 // Input.
 void Click(int x, int y);
-void ClickCell(int c, int r);  // the middle of cell (c, r)
 void Repaint();                // the whole window uncovered
 void ClickMapSquare(int map);  // inside the menu's square of that map
 

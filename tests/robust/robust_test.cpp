@@ -36,7 +36,7 @@ int RunProgram(const std::vector<Step>& steps) {
 }
 
 void Click(int x, int y) { plat::headless::post_click(x, y); }
-void ClickCell(int c, int r) { Click(40 * c + 30, 40 * r + 30); }
+using kxtest::ClickCell;
 void ClickMap(int m) {
   static const int kAt[6][2] = {{0, 0}, {225, 125}, {325, 125}, {425, 125}, {225, 225}, {325, 225}};
   Click(kAt[m][0], kAt[m][1]);
