@@ -362,7 +362,6 @@ Handle begin_paint(Handle window, PaintInfo* paint) {
   Window* w = find(window);
   if (!w) return 0;
   if (w->paint_dc) close_device_context(w->paint_dc);  // a paint that never ended
-  w->surface.settle();
   p.area = intersect(w->invalid, whole_client(*w));
   if (is_empty(p.area)) p.area = Rect{};
   bool solid = false;
