@@ -21,6 +21,7 @@ struct NativeEvent {
   int key = 0;
   int width = 0;   // Resize: the new client size, in surface pixels
   int height = 0;
+  bool synthetic = false;  // made by code (platform/input_hooks.h), not by the person
 };
 
 class Backend {
@@ -47,6 +48,9 @@ class Backend {
   // The next native event. With `wait`, blocks until there is one (never
   // spinning); without, returns false at once when none is queued.
   virtual bool next_event(NativeEvent* event, bool wait) = 0;
+  // Makes a next_event(wait=true) that is blocked, or the next one, return
+  // (with an event of kind None if nothing else came). Safe from any thread.
+  virtual void wake() = 0;
 
   virtual int message_box(bool owned, const char* text, const char* caption, unsigned flags) = 0;
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/input_hooks.h"
 #include "platform/objects.h"
 #include "platform/trace.h"
 
@@ -124,6 +125,7 @@ int clamp16(int v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF : v); }
 bool convert(const NativeEvent& ev, Message* out) {
   Window* w = core().window.get();
   if (!w) return false;  // input for a window that is gone
+  if (!input_passes(ev)) return false;
   out->window = w->handle;
   out->wparam = 0;
   out->lparam = 0;
@@ -273,7 +275,7 @@ bool get_message(Message* message) {
       return false;
     }
     NativeEvent ev;
-    if (c.connected && backend().next_event(&ev, false)) {
+    if ((c.connected && backend().next_event(&ev, false)) || take_synthetic_event(&ev)) {
       // An expose or a resize is handled here and may post; look again from the top.
       if (convert(ev, &m)) return true;
       continue;
@@ -283,6 +285,12 @@ bool get_message(Message* message) {
       m.window = c.window->handle;
       m.code = kMsgPaint;
       return true;
+    }
+    observe_idle();
+    // What the observer posted or invalidated is served before any wait.
+    if (!c.posted.empty() || c.quit || synthetic_event_waiting() ||
+        (c.window && is_invalid(*c.window))) {
+      continue;
     }
     if (!c.connected || !backend().next_event(&ev, true)) {
       // A backend that has nothing more to give, twice in a row with nothing
@@ -445,6 +453,7 @@ void reset_windows() {
   Core& c = core();
   if (c.window && c.window->paint_dc) close_device_context(c.window->paint_dc);
   c = Core{};
+  drop_synthetic_events();
 }
 
 }  // namespace plat

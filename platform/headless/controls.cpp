@@ -1,5 +1,7 @@
 // The controls of the headless backend: what a test posts, answers and reads.
 
+#include <chrono>
+#include <mutex>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -26,6 +28,8 @@ void reset(int screen_width, int screen_height) {
   s = State{};
   s.screen_width = screen_width;
   s.screen_height = screen_height;
+  std::lock_guard<std::mutex> held(wakes().lock);
+  wakes().pending = false;
 }
 
 void post_click(int x, int y) {
@@ -58,6 +62,12 @@ void post_resize(int client_width, int client_height) {
 void post_close() { push(NativeEvent::Kind::Close); }
 
 void set_idle_handler(std::function<bool()> handler) { state().idle = std::move(handler); }
+
+bool wait_for_wake(double seconds) {
+  std::unique_lock<std::mutex> held(wakes().lock);
+  return wakes().changed.wait_for(held, std::chrono::duration<double>(seconds),
+                                  [] { return wakes().pending; });
+}
 
 void push_box_answer(int answer) { state().answers.push_back(answer); }
 const std::vector<BoxRecord>& boxes() { return state().boxes; }

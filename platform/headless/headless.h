@@ -36,6 +36,12 @@ void post_close();                             // the user closes the window
 // which ends the run with exit code 0.
 void set_idle_handler(std::function<bool()> handler);
 
+// Waits (at most `seconds`) until some thread wakes the loop, as code posting
+// synthetic input does (platform/input_hooks.h); an idle handler calls it to
+// wait for such input the way a real display blocks. The wake stays pending,
+// so the next wait of the loop returns for it. false when none came in time.
+bool wait_for_wake(double seconds);
+
 // Message boxes: answers are taken in order; with none left a box answers OK
 // (or No for a yes/no box). Every box shown is recorded.
 struct BoxRecord {

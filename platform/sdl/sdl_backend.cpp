@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -76,6 +77,8 @@ class SdlBackend final : public Backend {
     tolerate_events_to_gone_windows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     connected_ = true;
+    const Uint32 wake_type = SDL_RegisterEvents(1);
+    if (wake_type != static_cast<Uint32>(-1)) wake_type_ = wake_type;
     // On X11 the window's pixels go straight to the server; otherwise SDL
     // would start a GL renderer (with its threads and shader cache) only to
     // copy a picture that is already finished.
@@ -223,6 +226,15 @@ class SdlBackend final : public Backend {
     }
   }
 
+  // SDL_PushEvent is safe from any thread and ends an SDL_WaitEvent.
+  void wake() override {
+    const Uint32 type = wake_type_;
+    if (type == 0) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
+
   int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
     const bool yes_no = (flags & 0xF) == kBoxYesNo;
     SDL_MessageBoxButtonData ok[] = {
@@ -327,6 +339,7 @@ class SdlBackend final : public Backend {
 
   bool translate(const SDL_Event& e, NativeEvent* out) {
     *out = NativeEvent{};
+    if (wake_type_ != 0 && e.type == wake_type_) return true;  // a wake: kind None
     switch (e.type) {
       case SDL_QUIT:
         out->kind = NativeEvent::Kind::Close;
@@ -397,6 +410,7 @@ class SdlBackend final : public Backend {
   }
 
   bool connected_ = false;
+  std::atomic<Uint32> wake_type_{0};  // the registered user event of wake(); 0 before connect
   int screen_w_ = 0;
   int screen_h_ = 0;
   int scale_ = 1;

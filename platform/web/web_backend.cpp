@@ -85,6 +85,19 @@ EM_ASYNC_JS(void, kx_wait, (), {
   await new Promise((resolve) => { kx.wake = resolve; });
 });
 
+// An empty event ends a wait (and is not counted as the page's input).
+EM_JS(void, kx_wake, (), {
+  const kx = Module.kx;
+  if (!kx) return;
+  kx.queue.push([0, 0, 0, 0]);
+  kx.idle = false;
+  if (kx.wake) {
+    const wake = kx.wake;
+    kx.wake = null;
+    wake();
+  }
+});
+
 // `rgba` holds the area's rows, `w` x `h`, to go at (x, y) of a canvas of
 // `cw` x `ch` pixels.
 EM_JS(void, kx_present, (const void* rgba, int x, int y, int w, int h, int cw, int ch), {
@@ -177,6 +190,10 @@ class WebBackend final : public Backend {
     if (event) *event = ev;
     return true;
   }
+
+  // A page has one thread: a wake comes from the program's own code (or a
+  // timer of the page) and ends the next wait.
+  void wake() override { kx_wake(); }
 
   int message_box(bool /*owned*/, const char* text, const char* caption, unsigned flags) override {
     const bool yes_no = (flags & 0xF) == kBoxYesNo;
