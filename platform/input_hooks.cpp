@@ -7,6 +7,7 @@
 #include <deque>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 struct Hooks {
   std::mutex lock;  // guards `synthetic`
   std::deque<NativeEvent> synthetic;
-  std::function<void()> observer;
-  std::function<bool(const NativeEvent&)> filter;
+  std::vector<std::function<void()>> observers;
+  std::vector<std::function<bool(const NativeEvent&)>> filters;
 };
 
 Hooks& hooks() {
@@ -23,14 +24,23 @@ Hooks& hooks() {
   return h;
 }
 
-NativeEvent button(NativeEvent::Kind kind, int x, int y) {
+NativeEvent button(NativeEvent::Kind kind, int x, int y, bool synthetic) {
   NativeEvent ev;
   ev.kind = kind;
   ev.button = 1;
   ev.x = x;
   ev.y = y;
-  ev.synthetic = true;
+  ev.synthetic = synthetic;
   return ev;
+}
+
+void post_click(int x, int y, bool synthetic) {
+  {
+    std::lock_guard<std::mutex> held(hooks().lock);
+    hooks().synthetic.push_back(button(NativeEvent::Kind::ButtonDown, x, y, synthetic));
+    hooks().synthetic.push_back(button(NativeEvent::Kind::ButtonUp, x, y, synthetic));
+  }
+  backend().wake();
 }
 
 bool is_input(NativeEvent::Kind kind) {
@@ -48,19 +58,21 @@ bool is_input(NativeEvent::Kind kind) {
 
 }  // namespace
 
-void post_synthetic_click(int x, int y) {
-  {
-    std::lock_guard<std::mutex> held(hooks().lock);
-    hooks().synthetic.push_back(button(NativeEvent::Kind::ButtonDown, x, y));
-    hooks().synthetic.push_back(button(NativeEvent::Kind::ButtonUp, x, y));
-  }
-  backend().wake();
+void post_synthetic_click(int x, int y) { post_click(x, y, true); }
+
+void post_person_click(int x, int y) { post_click(x, y, false); }
+
+void add_idle_observer(std::function<void()> observer) {
+  hooks().observers.push_back(std::move(observer));
 }
 
-void set_idle_observer(std::function<void()> observer) { hooks().observer = std::move(observer); }
+void add_input_filter(std::function<bool(const NativeEvent&)> filter) {
+  hooks().filters.push_back(std::move(filter));
+}
 
-void set_input_filter(std::function<bool(const NativeEvent&)> filter) {
-  hooks().filter = std::move(filter);
+void clear_input_hooks() {
+  hooks().observers.clear();
+  hooks().filters.clear();
 }
 
 bool take_synthetic_event(NativeEvent* event) {
@@ -76,17 +88,19 @@ bool synthetic_event_waiting() {
   return !hooks().synthetic.empty();
 }
 
+// Both run copies, so that a hook may add or clear hooks while it runs.
 bool input_passes(const NativeEvent& event) {
-  if (!hooks().filter || !is_input(event.kind)) return true;
-  // A copy, so that a filter may replace itself while it runs.
-  const std::function<bool(const NativeEvent&)> filter = hooks().filter;
-  return filter(event);
+  if (hooks().filters.empty() || !is_input(event.kind)) return true;
+  const auto filters = hooks().filters;
+  for (const auto& filter : filters)
+    if (!filter(event)) return false;
+  return true;
 }
 
 void observe_idle() {
-  if (!hooks().observer) return;
-  const std::function<void()> observer = hooks().observer;
-  observer();
+  if (hooks().observers.empty()) return;
+  const auto observers = hooks().observers;
+  for (const auto& observer : observers) observer();
 }
 
 void drop_synthetic_events() {

@@ -16,15 +16,24 @@ namespace plat {
 // goes through exactly the path a mouse click takes.
 void post_synthetic_click(int x, int y);
 
+// The same click, made by the person through other means than the mouse (the
+// keyboard cursor): not marked synthetic, so every filter takes it for the
+// person's own click.
+void post_person_click(int x, int y);
+
 // Runs on the event-loop thread each time the queue has emptied and no paint
 // is due, just before the loop would block (also after the first showing);
-// never during a paint or its pauses. nullptr removes it.
-void set_idle_observer(std::function<void()> observer);
+// never during a paint or its pauses. Observers run in the order added.
+void add_idle_observer(std::function<void()> observer);
 
 // Sees every native input event (buttons, motion, keys), the synthetic ones
 // too, on the event-loop thread before it becomes a message; returning false
-// drops it. Close, expose and resize are never filtered. nullptr removes it.
-void set_input_filter(std::function<bool(const NativeEvent&)> filter);
+// drops it, and the filters after it do not see it. Close, expose and resize
+// are never filtered.
+void add_input_filter(std::function<bool(const NativeEvent&)> filter);
+
+// Removes every observer and filter (a test's fresh start).
+void clear_input_hooks();
 
 // ---------------------------------------------------------------------------
 // For the platform core's queue (platform/window.cpp).

@@ -14,6 +14,7 @@
 #include "platform/backend.h"
 #include "platform/input_hooks.h"
 #include "platform/objects.h"
+#include "platform/overlay.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -454,6 +455,7 @@ void reset_windows() {
   if (c.window && c.window->paint_dc) close_device_context(c.window->paint_dc);
   c = Core{};
   drop_synthetic_events();
+  set_overlay_frame(nullptr);
 }
 
 }  // namespace plat

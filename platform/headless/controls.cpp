@@ -49,6 +49,15 @@ void post_key(int key) {
   state().events.push_back(ev);
 }
 
+void post_key_down(int key) {
+  NativeEvent ev;
+  ev.kind = NativeEvent::Kind::KeyDown;
+  ev.key = key;
+  state().events.push_back(ev);
+}
+
+void post_motion(int x, int y) { push(NativeEvent::Kind::Motion, 0, x, y); }
+
 void post_expose() { push(NativeEvent::Kind::Expose); }
 
 void post_resize(int client_width, int client_height) {

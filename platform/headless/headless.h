@@ -26,7 +26,9 @@ constexpr int kFrameHeight = 30;   // caption + top + bottom borders
 void post_click(int x, int y);                 // left press, then release
 void post_button_down(int button, int x, int y);
 void post_button_up(int button, int x, int y);
-void post_key(int key);
+void post_key(int key);                        // key down, then up
+void post_key_down(int key);                   // alone: a key held (its repeats)
+void post_motion(int x, int y);                // the pointer moved to (x, y)
 void post_expose();                            // the whole window uncovered
 void post_resize(int client_width, int client_height);
 void post_close();                             // the user closes the window

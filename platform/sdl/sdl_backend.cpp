@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/overlay.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
@@ -179,7 +180,22 @@ class SdlBackend final : public Backend {
     SDL_Rect shown{r.left * f, r.top * f, out_w, out_h};
     extend_to_window_edges(screen, r, visible, &shown);
     if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+    draw_overlay(screen, r);
     SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+  }
+
+  // The presentation's frame over the picture, in window pixels.
+  void draw_overlay(SDL_Surface* screen, const Rect& area) {
+    const OverlayFrame* frame = overlay_frame();
+    if (!frame) return;
+    const Uint32 colour = SDL_MapRGB(screen->format, frame->colour & 0xFF,
+                                     (frame->colour >> 8) & 0xFF, (frame->colour >> 16) & 0xFF);
+    for (const Rect& e : overlay_edges(*frame, area)) {
+      if (is_empty(e)) continue;
+      SDL_Rect d{e.left * scale_, e.top * scale_, (e.right - e.left) * scale_,
+                 (e.bottom - e.top) * scale_};
+      SDL_FillRect(screen, &d, colour);
+    }
   }
 
   // A client whose size is no whole multiple of the scale has a strip of
