@@ -22,8 +22,7 @@ using Codes = std::vector<std::uint16_t>;
 class InputHooks : public WindowFixture {
  protected:
   void TearDown() override {
-    plat::set_idle_observer(nullptr);
-    plat::set_input_filter(nullptr);
+    plat::clear_input_hooks();
     WindowFixture::TearDown();
   }
   std::vector<std::pair<int, int>> releases() const {
@@ -39,7 +38,7 @@ TEST_F(InputHooks, ASyntheticClickIsAMouseClickMarkedAsMadeByCode) {
   ASSERT_NE(open(), 0);
   seen_.clear();
   std::vector<std::pair<plat::NativeEvent::Kind, bool>> filtered;
-  plat::set_input_filter([&](const plat::NativeEvent& ev) {
+  plat::add_input_filter([&](const plat::NativeEvent& ev) {
     filtered.emplace_back(ev.kind, ev.synthetic);
     return true;
   });
@@ -59,11 +58,11 @@ TEST_F(InputHooks, ASyntheticClickIsAMouseClickMarkedAsMadeByCode) {
 TEST_F(InputHooks, TheFilterDropsInputButNeverAClose) {
   ASSERT_NE(open(), 0);
   seen_.clear();
-  plat::set_input_filter([](const plat::NativeEvent& ev) { return ev.x != 30; });
+  plat::add_input_filter([](const plat::NativeEvent& ev) { return ev.x != 30; });
   plat::headless::post_click(30, 40);  // dropped: no message, no repaint
   plat::headless::post_key('A');       // keys have no x: passed
   plat::headless::post_click(50, 60);
-  plat::set_input_filter([](const plat::NativeEvent&) { return false; });
+  plat::add_input_filter([](const plat::NativeEvent&) { return false; });
   EXPECT_EQ(run(), kQuitCode);  // the idle close still ends the run
   EXPECT_EQ(codes({plat::kMsgLButtonUp, plat::kMsgKeyDown, plat::kMsgClose}),
             (Codes{plat::kMsgClose}));
@@ -72,7 +71,7 @@ TEST_F(InputHooks, TheFilterDropsInputButNeverAClose) {
 TEST_F(InputHooks, TheFilterSeesEachEventOnceAndCanPassSomeOfThem) {
   ASSERT_NE(open(), 0);
   seen_.clear();
-  plat::set_input_filter([](const plat::NativeEvent& ev) { return ev.x != 30; });
+  plat::add_input_filter([](const plat::NativeEvent& ev) { return ev.x != 30; });
   plat::headless::post_click(30, 40);
   plat::headless::post_click(50, 60);
   plat::post_synthetic_click(30, 41);
@@ -84,7 +83,7 @@ TEST_F(InputHooks, TheFilterSeesEachEventOnceAndCanPassSomeOfThem) {
 TEST_F(InputHooks, TheObserverRunsWhenIdleAndItsClicksAreServedBeforeAnyWait) {
   std::vector<int> paints_when_observed;
   int clicks = 0;
-  plat::set_idle_observer([&] {
+  plat::add_idle_observer([&] {
     paints_when_observed.push_back(plat::headless::paint_count());
     if (clicks < 2) plat::post_synthetic_click(10 + clicks++, 20);
   });
@@ -103,7 +102,7 @@ TEST_F(InputHooks, TheObserverRunsWhenIdleAndItsClicksAreServedBeforeAnyWait) {
 TEST_F(InputHooks, TheObserverNeverRunsDuringAPaintOrItsPauses) {
   int observed_while_painting = 0;
   bool painting = false;
-  plat::set_idle_observer([&] { observed_while_painting += painting ? 1 : 0; });
+  plat::add_idle_observer([&] { observed_while_painting += painting ? 1 : 0; });
   ASSERT_NE(open(), 0);
   on_paint_ = [&](plat::Handle) {
     painting = true;
