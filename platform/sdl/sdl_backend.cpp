@@ -380,6 +380,13 @@ class SdlBackend final : public Backend {
         out->y = floor_div(e.button.y, scale_);
         return true;
       }
+      case SDL_MOUSEMOTION:
+        // Only seen by what sits around the game (the keyboard cursor hides).
+        if (!window_ || e.motion.windowID != SDL_GetWindowID(window_)) return false;
+        out->kind = NativeEvent::Kind::Motion;
+        out->x = floor_div(e.motion.x, scale_);
+        out->y = floor_div(e.motion.y, scale_);
+        return true;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         const int key = virtual_key(e.key.keysym.sym);
