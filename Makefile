@@ -98,7 +98,7 @@ PREFIX ?= /usr/local
 uninstall:
 	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target kestrate
+	@out=$$(cmake --build $(BUILD) -j$(JOBS) --target kestrate 2>&1) || { echo "$$out"; exit 1; }
 	@tools/uninstall $(BUILD) $(PREFIX)
 
 clean:
