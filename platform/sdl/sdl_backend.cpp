@@ -72,8 +72,8 @@ class SdlBackend final : public Backend {
     // complains on standard error otherwise. SDL_VIDEODRIVER, when set, wins.
     const bool wayland_possible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland" : "x11");
-    // Before SDL's own handler, which passes errors on to it.
-    tolerate_events_to_gone_windows();
+    // Before SDL's own error handler, which passes errors on to ours.
+    install_x11_error_handlers();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
     connected_ = true;
     // On X11 the window's pixels go straight to the server; otherwise SDL
@@ -116,6 +116,7 @@ class SdlBackend final : public Backend {
     window_ = SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
+    watch_x11_window(window_);
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
@@ -138,6 +139,7 @@ class SdlBackend final : public Backend {
 
   void close_window() override {
     if (!window_) return;
+    watch_x11_window(nullptr);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     shown_ = false;
@@ -253,6 +255,12 @@ class SdlBackend final : public Backend {
   }
 
   bool paced_pauses() override { return true; }
+
+  // A pause is a time without requests to the server: one that goes away
+  // meanwhile must still end the program at once.
+  void wait_in_pause(double seconds) override {
+    if (!wait_watching_x11_connection(window_, seconds)) Backend::wait_in_pause(seconds);
+  }
 
  private:
   // SDL names the X11 window class from SDL_VIDEO_X11_WMCLASS when its video
