@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/connect_failure.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
@@ -74,7 +75,10 @@ class SdlBackend final : public Backend {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland" : "x11");
     // Before SDL's own error handler, which passes errors on to ours.
     install_x11_error_handlers();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      connect_failure_ = describe_connect_failure(SDL_GetError());
+      return false;
+    }
     connected_ = true;
     // On X11 the window's pixels go straight to the server; otherwise SDL
     // would start a GL renderer (with its threads and shader cache) only to
@@ -87,6 +91,7 @@ class SdlBackend final : public Backend {
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        connect_failure_ = describe_connect_failure(SDL_GetError());
         SDL_Quit();
         connected_ = false;
         return false;
@@ -99,6 +104,8 @@ class SdlBackend final : public Backend {
     scale_ = display_scale(screen_w_, screen_h_);
     return true;
   }
+
+  std::string connect_failure() override { return connect_failure_; }
 
   int screen_width() override { return screen_w_ / scale_; }
   int screen_height() override { return screen_h_ / scale_; }
@@ -405,6 +412,7 @@ class SdlBackend final : public Backend {
   }
 
   bool connected_ = false;
+  std::string connect_failure_;
   int screen_w_ = 0;
   int screen_h_ = 0;
   int scale_ = 1;
