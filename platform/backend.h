@@ -50,6 +50,11 @@ class Backend {
 
   virtual int message_box(bool owned, const char* text, const char* caption, unsigned flags) = 0;
 
+  // Why the last connect() or open_window() failed, in a few words, when the
+  // backend knows better than "no display" or "the display refused the
+  // window"; nullptr otherwise.
+  virtual const char* refusal() { return nullptr; }
+
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;
   // Whether an unpaced pause still counts (as fast as it can) or is skipped.
