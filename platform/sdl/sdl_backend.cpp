@@ -16,6 +16,7 @@
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/x11_class.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
 #include "platform/sdl/x11_present.h"
@@ -111,7 +112,6 @@ class SdlBackend final : public Backend {
                    int height, int* client_width, int* client_height) override {
     if (!connected_ || window_) return false;
     refusal_.clear();
-    if (!use_class_name(class_name)) return false;
     // A window asked for at the size of the screen gets the whole screen,
     // whatever the rounding of the scale.
     outer_x_ = static_cast<int>(std::lround(x * scale_.factor));
@@ -119,6 +119,7 @@ class SdlBackend final : public Backend {
     outer_w_ = width == screen_width() ? screen_w_ : std::max(1, scale_.to_window(width));
     outer_h_ = height == screen_height() ? screen_h_ : std::max(1, scale_.to_window(height));
     if (!create_window(caption)) return false;
+    set_x11_class(window_, class_name);
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
@@ -197,25 +198,6 @@ class SdlBackend final : public Backend {
   bool paced_pauses() override { return true; }
 
  private:
-  // SDL names the X11 window class from SDL_VIDEO_X11_WMCLASS when its video
-  // part starts, so a class other than the one it started with needs a
-  // restart of that part (before any window exists).
-  bool use_class_name(const char* class_name) {
-    if (!class_name || !*class_name || class_name_ == class_name) return true;
-    const char* current = std::getenv("SDL_VIDEO_X11_WMCLASS");
-    const bool same = current && class_name_.empty() && std::strcmp(current, class_name) == 0;
-    setenv("SDL_VIDEO_X11_WMCLASS", class_name, 1);
-    class_name_ = class_name;
-    if (same) return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      SDL_Quit();
-      connected_ = false;
-      return false;
-    }
-    return true;
-  }
-
   // A window manager answers the frame request within a few milliseconds;
   // one that has not after this long is not going to, and start-up goes on.
   static constexpr int kFrameAnswerMs = 250;
@@ -414,7 +396,6 @@ class SdlBackend final : public Backend {
   int screen_w_ = 0;
   int screen_h_ = 0;
   Scale scale_;
-  std::string class_name_;
   SDL_Window* window_ = nullptr;
   Presenter presenter_;
   bool shown_ = false;

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #endif
 
@@ -103,6 +104,11 @@ class X11Image {
     // and no crash can leave it behind.
     shmctl(shm_.shmid, IPC_RMID, nullptr);
     if (shm_.shmaddr == reinterpret_cast<char*>(-1)) return drop_shared();
+    // The pages all at once, instead of one fault each as the first frame is
+    // written: a 4K frame is 8000 pages.
+#if defined(MADV_POPULATE_WRITE)
+    madvise(shm_.shmaddr, size, MADV_POPULATE_WRITE);
+#endif
     shm_.readOnly = False;
     XSync(display_, False);
     g_attach_failed = false;
