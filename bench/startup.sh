@@ -16,6 +16,8 @@ for f in "$program" "$helper"; do
 done
 . "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/lib.sh"
 require_x
+# As a user sees it: fitted to the screen.
+unset KESTRATE_SCALE
 
 # Each screen with its peak memory target, in MB. The first paint's target
 # is the helper's own. The window's frame buffer alone is 4 bytes a pixel:

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/surface.h"
@@ -29,6 +30,9 @@ class Backend {
 
   // Connects to the display; false when there is none.
   virtual bool connect() = 0;
+  // After a failed connect: which display was tried and why it failed, for
+  // the user to read ("" when there is nothing to add).
+  virtual std::string connect_failure() { return {}; }
   // The screen size reported to the application (already divided by any
   // whole-number display scale).
   virtual int screen_width() = 0;
@@ -38,6 +42,9 @@ class Backend {
   // reports its client size. false when the display refuses.
   virtual bool open_window(const char* class_name, const char* caption, int x, int y, int width,
                            int height, int* client_width, int* client_height) = 0;
+  // After a failed open_window: why the display could not show it, when
+  // there is more to say than that it refused ("" otherwise).
+  virtual std::string open_failure() { return {}; }
   virtual void show_window() = 0;
   virtual void close_window() = 0;
 
@@ -49,11 +56,6 @@ class Backend {
   virtual bool next_event(NativeEvent* event, bool wait) = 0;
 
   virtual int message_box(bool owned, const char* text, const char* caption, unsigned flags) = 0;
-
-  // Why the last connect() or open_window() failed, in a few words, when the
-  // backend knows better than "no display" or "the display refused the
-  // window"; nullptr otherwise.
-  virtual const char* refusal() { return nullptr; }
 
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;

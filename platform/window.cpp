@@ -72,7 +72,10 @@ bool ensure_connected() {
   Core& c = core();
   if (!c.connected) {
     c.connected = backend().connect();
-    if (!c.connected) fail(backend().refusal() ? backend().refusal() : "no display");
+    if (!c.connected) {
+      const std::string why = backend().connect_failure();
+      c.last_error = why.empty() ? "no display" : "no display: " + why;
+    }
   }
   return c.connected;
 }
@@ -220,7 +223,8 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
   int client_height = 0;
   if (!backend().open_window(class_name, caption ? caption : "", x, y, width, height,
                              &client_width, &client_height)) {
-    fail(backend().refusal() ? backend().refusal() : "the display refused the window");
+    const std::string why = backend().open_failure();
+    c.last_error = why.empty() ? "the display refused the window" : why;
     return 0;
   }
   auto w = std::make_unique<Window>();

@@ -12,6 +12,7 @@
 
 #include "platform/backend.h"
 #include "platform/display_scale.h"
+#include "platform/sdl/connect_failure.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_present.h"
@@ -66,7 +67,7 @@ class SdlBackend final : public Backend {
 
   bool connect() override {
     if (connected_) return true;
-    refusal_.clear();
+    connect_failure_.clear();
     // An idle board game should let the screen blank; Ctrl+C and signals end
     // the process the ordinary way; closing the one window is reported as a
     // close, not also as a quit.
@@ -79,10 +80,13 @@ class SdlBackend final : public Backend {
     // SDL would take a direct-colour visual where the screen has one (a
     // 30-bit screen does) and ramp its colour map; true colour needs none.
     setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
-    if (!choose_video_driver(&refusal_)) return false;
-    // Before SDL's own handler, which passes errors on to it.
-    tolerate_events_to_gone_windows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    if (!choose_video_driver(&connect_failure_)) return false;
+    // Before SDL's own error handler, which passes errors on to ours.
+    install_x11_error_handlers();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      connect_failure_ = describe_connect_failure(SDL_GetError());
+      return false;
+    }
     connected_ = true;
     // On X11 the window's pixels go straight to the server; otherwise SDL
     // would make the window for a GL renderer (with its threads, its shader
@@ -92,6 +96,7 @@ class SdlBackend final : public Backend {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     if (!read_screen_size()) {
+      connect_failure_ = describe_connect_failure(SDL_GetError());
       SDL_Quit();
       connected_ = false;
       return false;
@@ -103,15 +108,16 @@ class SdlBackend final : public Backend {
     return true;
   }
 
+  std::string connect_failure() override { return connect_failure_; }
+  std::string open_failure() override { return open_failure_; }
+
   int screen_width() override { return scale_.surface_size(screen_w_); }
   int screen_height() override { return scale_.surface_size(screen_h_); }
-
-  const char* refusal() override { return refusal_.empty() ? nullptr : refusal_.c_str(); }
 
   bool open_window(const char* class_name, const char* caption, int x, int y, int width,
                    int height, int* client_width, int* client_height) override {
     if (!connected_ || window_) return false;
-    refusal_.clear();
+    open_failure_.clear();
     // A window asked for at the size of the screen gets the whole screen,
     // whatever the rounding of the scale.
     outer_x_ = static_cast<int>(std::lround(x * scale_.factor));
@@ -120,6 +126,7 @@ class SdlBackend final : public Backend {
     outer_h_ = height == screen_height() ? screen_h_ : std::max(1, scale_.to_window(height));
     if (!create_window(caption)) return false;
     set_x11_class(window_, class_name);
+    watch_x11_window(window_);
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
@@ -142,6 +149,7 @@ class SdlBackend final : public Backend {
 
   void close_window() override {
     if (!window_) return;
+    watch_x11_window(nullptr);
     presenter_.detach();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -196,6 +204,12 @@ class SdlBackend final : public Backend {
   }
 
   bool paced_pauses() override { return true; }
+
+  // A pause is a time without requests to the server: one that goes away
+  // meanwhile must still end the program at once.
+  void wait_in_pause(double seconds) override {
+    if (!wait_watching_x11_connection(window_, seconds)) Backend::wait_in_pause(seconds);
+  }
 
  private:
   // A window manager answers the frame request within a few milliseconds;
@@ -290,7 +304,7 @@ class SdlBackend final : public Backend {
       SDL_DestroyWindow(window_);
       window_ = nullptr;
       if (visual == 0) {
-        refusal_ = std::string("this screen cannot show the picture: ") + (why ? why : "");
+        open_failure_ = std::string("this screen cannot show the picture: ") + (why ? why : "");
         return false;
       }
       SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
@@ -392,7 +406,8 @@ class SdlBackend final : public Backend {
   static constexpr int kTypicalFrameHeight = 40;
 
   bool connected_ = false;
-  std::string refusal_;
+  std::string connect_failure_;
+  std::string open_failure_;
   int screen_w_ = 0;
   int screen_h_ = 0;
   Scale scale_;

@@ -20,6 +20,10 @@ require_x() {
   done
 }
 
+# The checks are at the game's own pixels: the picture is not fitted to the
+# screen (--scale 1) unless a script or section unsets this.
+export KESTRATE_SCALE=1
+
 work=$(mktemp -d)
 pids=()
 cleanup() {

@@ -123,12 +123,12 @@ for case in "unset" "empty"; do
     env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR SDL_VIDEODRIVER=wayland \
       timeout 20 "$game" >"$work/out" 2>"$work/err"
     status=$?
-    want="$name: cannot open the window: XDG_RUNTIME_DIR is not set, so there is no Wayland compositor to find"
+    want="$name: cannot open the window: no display: XDG_RUNTIME_DIR is not set, so there is no Wayland compositor to find"
   else
     env -u DISPLAY -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$work/runtime" SDL_VIDEODRIVER=wayland \
       timeout 20 "$game" >"$work/out" 2>"$work/err"
     status=$?
-    want="$name: cannot open the window: no Wayland compositor at $work/runtime/wayland-0: No such file or directory"
+    want="$name: cannot open the window: no display: no Wayland compositor at $work/runtime/wayland-0: No such file or directory"
   fi
   expect "XDG_RUNTIME_DIR $case: status" "$status" 1
   expect "XDG_RUNTIME_DIR $case: the one line" "$(cat "$work/err")" "$want"
