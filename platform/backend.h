@@ -42,6 +42,9 @@ class Backend {
   // reports its client size. false when the display refuses.
   virtual bool open_window(const char* class_name, const char* caption, int x, int y, int width,
                            int height, int* client_width, int* client_height) = 0;
+  // After a failed open_window: why the display could not show it, when
+  // there is more to say than that it refused ("" otherwise).
+  virtual std::string open_failure() { return {}; }
   virtual void show_window() = 0;
   virtual void close_window() = 0;
 

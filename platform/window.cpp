@@ -122,6 +122,21 @@ std::uint16_t button_code(int button, bool down) {
 
 int clamp16(int v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF : v); }
 
+// A client of more pixels than 8192 x 8192 (twice an 8K screen's) is clipped
+// to that many instead of allocated whole: no screen shows more at once, and
+// a 16000 x 16000 window would otherwise cost a gigabyte. The real window's
+// backend clips to its screen before this.
+constexpr long kLargestClientPixels = 8192L * 8192;
+
+void resize_client(Window& w, int width, int height, Colour fill) {
+  width = clamp16(width);
+  height = clamp16(height);
+  if (static_cast<long>(width) * height > kLargestClientPixels) {
+    height = static_cast<int>(kLargestClientPixels / width);
+  }
+  w.surface.resize(width, height, fill);
+}
+
 // Turns a native event into a message in *out; false when it is handled here
 // (an expose or a resize) or means nothing to the window.
 bool convert(const NativeEvent& ev, Message* out) {
@@ -149,11 +164,9 @@ bool convert(const NativeEvent& ev, Message* out) {
       invalidate_whole(*w, true);
       return false;
     case NativeEvent::Kind::Resize: {
-      const int width = clamp16(ev.width);
-      const int height = clamp16(ev.height);
       bool solid = false;
-      w->surface.resize(width, height, background_colour(*w, &solid));
-      post(w->handle, kMsgSize, 0, pack_point(width, height));
+      resize_client(*w, ev.width, ev.height, background_colour(*w, &solid));
+      post(w->handle, kMsgSize, 0, pack_point(w->surface.width, w->surface.height));
       invalidate_whole(*w, true);
       return false;
     }
@@ -210,7 +223,8 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
   int client_height = 0;
   if (!backend().open_window(class_name, caption ? caption : "", x, y, width, height,
                              &client_width, &client_height)) {
-    fail("the display refused the window");
+    const std::string why = backend().open_failure();
+    c.last_error = why.empty() ? "the display refused the window" : why;
     return 0;
   }
   auto w = std::make_unique<Window>();
@@ -219,7 +233,7 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
                                                      : static_cast<Handle>(c.next_handle + 1);
   w->procedure = found->second->fields.procedure;
   w->background = found->second->fields.background;
-  w->surface.resize(clamp16(client_width), clamp16(client_height), kWhite);
+  resize_client(*w, client_width, client_height, kWhite);
   const Handle handle = w->handle;
   c.window = std::move(w);
   send(*c.window, kMsgCreate, 0, 0);
