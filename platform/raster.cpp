@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <initializer_list>
-#include <string>
 #include <vector>
 
+#include "platform/colour.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
 #include "platform/surface.h"
@@ -19,23 +17,6 @@ namespace plat {
 namespace {
 
 using i64 = std::int64_t;
-
-Colour rgb(Colour c) { return c & 0x00FFFFFFu; }
-
-std::string join(const char* name, std::initializer_list<i64> numbers) {
-  std::string line = name;
-  for (i64 n : numbers) {
-    line += ' ';
-    line += std::to_string(n);
-  }
-  return line;
-}
-
-std::string hex_colour(Colour c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%06X", rgb(c));
-  return text;
-}
 
 // A box with 64-bit edges, so that widening a box by a pen's width cannot
 // overflow whatever coordinates come in. right and bottom are exclusive.
@@ -335,7 +316,7 @@ bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 bool move_to(Handle dc, int x, int y, Point* previous) {
-  if (tracing()) trace_line(join("move_to", {x, y}));
+  trace_call("move_to", x, y);
   DeviceContext* d = device_context(dc);
   if (!d) return false;
   if (previous) *previous = d->position;
@@ -344,7 +325,7 @@ bool move_to(Handle dc, int x, int y, Point* previous) {
 }
 
 bool line_to(Handle dc, int x, int y) {
-  if (tracing()) trace_line(join("line_to", {x, y}));
+  trace_call("line_to", x, y);
   Target t = target(dc);
   if (!t.ok()) return false;
   if (const PenData* pen = pen_data(t.dc->pen)) {
@@ -356,7 +337,7 @@ bool line_to(Handle dc, int x, int y) {
 }
 
 bool current_position(Handle dc, Point* position) {
-  if (tracing()) trace_line(join("current_position", {}));
+  trace_call("current_position");
   DeviceContext* d = device_context(dc);
   if (!d || !position) return false;
   *position = d->position;
@@ -364,20 +345,17 @@ bool current_position(Handle dc, Point* position) {
 }
 
 bool rectangle(Handle dc, int x1, int y1, int x2, int y2) {
-  if (tracing()) trace_line(join("rectangle", {x1, y1, x2, y2}));
+  trace_call("rectangle", x1, y1, x2, y2);
   return draw_shape(dc, Shape::Rectangle, x1, y1, x2, y2);
 }
 
 bool ellipse(Handle dc, int x1, int y1, int x2, int y2) {
-  if (tracing()) trace_line(join("ellipse", {x1, y1, x2, y2}));
+  trace_call("ellipse", x1, y1, x2, y2);
   return draw_shape(dc, Shape::Ellipse, x1, y1, x2, y2);
 }
 
 bool flood_fill(Handle dc, int x, int y, Colour colour, FloodMode mode) {
-  if (tracing()) {
-    trace_line(join("flood_fill", {x, y}) + ' ' + hex_colour(colour) + ' ' +
-               std::to_string(static_cast<int>(mode)));
-  }
+  trace_call("flood_fill", x, y, ColourArg{colour}, mode);
   Target t = target(dc);
   if (!t.ok()) return false;
   const BrushData* brush = brush_data(t.dc->brush);
@@ -439,7 +417,7 @@ bool flood_fill(Handle dc, int x, int y, Colour colour, FloodMode mode) {
 }
 
 Colour set_pixel(Handle dc, int x, int y, Colour colour) {
-  if (tracing()) trace_line(join("set_pixel", {x, y}) + ' ' + hex_colour(colour));
+  trace_call("set_pixel", x, y, ColourArg{colour});
   Target t = target(dc);
   if (!t.ok()) return kNoColour;
   Canvas canvas(*t.surface, t.dc->clip);
@@ -449,7 +427,7 @@ Colour set_pixel(Handle dc, int x, int y, Colour colour) {
 }
 
 Colour get_pixel(Handle dc, int x, int y) {
-  if (tracing()) trace_line(join("get_pixel", {x, y}));
+  trace_call("get_pixel", x, y);
   Target t = target(dc);
   if (!t.ok()) return kNoColour;
   Canvas canvas(*t.surface, t.dc->clip);

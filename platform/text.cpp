@@ -2,10 +2,11 @@
 // context's alignment, in its text colour over its background colour.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/colour.h"
 #include "platform/fonts.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
@@ -58,12 +59,8 @@ fonts::SizedFace* face_of(const DeviceContext& dc) { return fonts::sized_face(fo
 }  // namespace
 
 Colour set_text_colour(Handle dc, Colour colour) {
-  colour &= 0xFFFFFF;
-  if (tracing()) {
-    char line[40];
-    std::snprintf(line, sizeof line, "set_text_colour 0x%06X", static_cast<unsigned>(colour));
-    trace_line(line);
-  }
+  colour = rgb(colour);
+  trace_call("set_text_colour", ColourArg{colour});
   DeviceContext* d = device_context(dc);
   if (d == nullptr) return kNoColour;
   const Colour previous = d->text_colour;
@@ -72,7 +69,7 @@ Colour set_text_colour(Handle dc, Colour colour) {
 }
 
 unsigned set_text_align(Handle dc, unsigned align) {
-  if (tracing()) trace_line("set_text_align " + std::to_string(align));
+  trace_call("set_text_align", align);
   DeviceContext* d = device_context(dc);
   if (d == nullptr) return 0;
   const unsigned previous = d->align;
@@ -92,11 +89,9 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
   if (d == nullptr || length < 0 || (text == nullptr && length > 0)) return false;
   fonts::SizedFace* face = face_of(*d);
   if (tracing()) {
-    trace_line("text_out " + std::to_string(x) + " " + std::to_string(y) + " \"" +
-               std::string(text ? text : "", static_cast<std::size_t>(length)) + "\"");
-    const FontData* font = font_data(d->font);
-    trace_line("font_face \"" + fonts::requested_name(font) + "\" \"" +
-               (face ? face->resolved().family : std::string()) + "\"");
+    trace_call("text_out", x, y, Quoted{std::string_view(text ? text : "", length)});
+    trace_call("font_face", Quoted{fonts::requested_name(font_data(d->font))},
+               Quoted{face ? face->resolved().family : std::string()});
   }
   if (length == 0) return true;
   if (face == nullptr || d->surface == nullptr) return false;
@@ -125,8 +120,8 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
   const Rect area = intersect(intersect(cell, d->clip), Rect{0, 0, surface.width, surface.height});
   if (!is_empty(area)) {
     surface.settle_except(area);  // every pixel of the cell is written below
-    const Colour background = d->background & 0xFFFFFF;
-    const Colour ink = d->text_colour & 0xFFFFFF;
+    const Colour background = rgb(d->background);
+    const Colour ink = rgb(d->text_colour);
     // One row filled, the others copied from it: the cell of a large font is
     // most of a text call's pixels.
     const std::size_t span = static_cast<std::size_t>(area.right - area.left);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/colour.h"
 #include "platform/objects.h"
 #include "platform/trace.h"
 
@@ -89,7 +90,7 @@ Rect merge(const Rect& a, const Rect& b) {
 Colour background_colour(const Window& w, bool* solid) {
   const BrushData* brush = brush_data(w.background);
   *solid = brush && !brush->hollow;
-  return *solid ? (brush->colour & 0x00FFFFFFu) : kWhite;
+  return *solid ? rgb(brush->colour) : kWhite;
 }
 
 void invalidate_whole(Window& w, bool erase) {
@@ -377,12 +378,7 @@ Handle begin_paint(Handle window, PaintInfo* paint) {
   w->painting = true;
   w->paint_area = p.area;
   trace_start_paint();
-  if (tracing()) {
-    char line[96];
-    std::snprintf(line, sizeof line, "begin_paint %d %d %d %d %d", p.area.left, p.area.top,
-                  p.area.right, p.area.bottom, p.erased ? 1 : 0);
-    trace_line(line);
-  }
+  trace_call("begin_paint", p.area.left, p.area.top, p.area.right, p.area.bottom, p.erased);
   return p.dc;
 }
 
@@ -396,7 +392,7 @@ void end_paint(Handle window, const PaintInfo* paint) {
   w->surface.settle();
   backend().present(w->surface, area);
   ++core().paints_ended;
-  if (tracing()) trace_line("end_paint");
+  trace_call("end_paint");
 }
 
 // ---------------------------------------------------------------------------
@@ -406,16 +402,10 @@ int message_box(Handle owner, const char* text, const char* caption, unsigned fl
   if (!ensure_connected()) return kAnswerNone;
   // An owner that is not our window cannot own the box; it is shown unowned.
   const bool owned = owner != 0 && find(owner) != nullptr;
-  if (tracing()) {
-    std::string line = "message_box ";
-    line += owned ? "1 \"" : "0 \"";
-    line += text ? text : "";
-    line += "\" \"";
-    line += caption ? caption : "";
-    line += "\" " + std::to_string(flags);
-    trace_line(line);
-  }
-  return backend().message_box(owned, text ? text : "", caption ? caption : "", flags);
+  if (text == nullptr) text = "";
+  if (caption == nullptr) caption = "";
+  trace_call("message_box", owned, Quoted{text}, Quoted{caption}, flags);
+  return backend().message_box(owned, text, caption, flags);
 }
 
 // ---------------------------------------------------------------------------
