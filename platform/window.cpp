@@ -164,6 +164,24 @@ bool convert(const NativeEvent& ev, Message* out) {
   return false;
 }
 
+// The flag word's low nibble names the buttons, the next one the icon; a
+// value this platform has no box for is shown as the plainest box.
+constexpr unsigned kBoxButtonsField = 0x0F;
+constexpr unsigned kBoxIconField = 0xF0;
+
+BoxButtons box_buttons(unsigned flags) {
+  return (flags & kBoxButtonsField) == kBoxYesNo ? BoxButtons::YesNo : BoxButtons::Ok;
+}
+
+BoxIcon box_icon(unsigned flags) {
+  switch (flags & kBoxIconField) {
+    case kBoxIconStop: return BoxIcon::Stop;
+    case kBoxIconQuestion: return BoxIcon::Question;
+    case kBoxIconInformation: return BoxIcon::Information;
+    default: return BoxIcon::None;
+  }
+}
+
 std::int32_t send(Window& w, std::uint16_t code, std::uint16_t wparam, std::int32_t lparam) {
   return w.procedure ? w.procedure(w.handle, code, wparam, lparam) : 0;
 }
@@ -405,7 +423,7 @@ int message_box(Handle owner, const char* text, const char* caption, unsigned fl
   if (text == nullptr) text = "";
   if (caption == nullptr) caption = "";
   trace_call("message_box", owned, Quoted{text}, Quoted{caption}, flags);
-  return backend().message_box(owned, text, caption, flags);
+  return backend().message_box(owned, text, caption, box_buttons(flags), box_icon(flags));
 }
 
 // ---------------------------------------------------------------------------
