@@ -103,6 +103,13 @@ Table& table() {
   return t;
 }
 
+// The data of the object `h` names, when it is an object of that kind.
+template <typename Data>
+Data* data_of(Handle h, Kind kind, Data Entry::*member) {
+  Entry* e = table().of_kind(h, kind);
+  return e ? &(e->*member) : nullptr;
+}
+
 }  // namespace
 
 Handle stock_object(Stock which) {
@@ -178,25 +185,10 @@ bool delete_object(Handle object) {
   return true;
 }
 
-PenData* pen_data(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Pen);
-  return e ? &e->pen : nullptr;
-}
-
-BrushData* brush_data(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Brush);
-  return e ? &e->brush : nullptr;
-}
-
-FontData* font_data(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Font);
-  return e ? &e->font : nullptr;
-}
-
-DeviceContext* device_context(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Dc);
-  return e ? &e->dc : nullptr;
-}
+PenData* pen_data(Handle h) { return data_of(h, Kind::Pen, &Entry::pen); }
+BrushData* brush_data(Handle h) { return data_of(h, Kind::Brush, &Entry::brush); }
+FontData* font_data(Handle h) { return data_of(h, Kind::Font, &Entry::font); }
+DeviceContext* device_context(Handle h) { return data_of(h, Kind::Dc, &Entry::dc); }
 
 Handle open_device_context(Surface* surface, const Rect& clip) {
   Table& t = table();

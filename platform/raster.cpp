@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/colour.h"
@@ -134,6 +135,14 @@ Stamp round_stamp(int w) {
   return s;
 }
 
+// The steps, first to last (exclusive), of a walk of n steps from a0 in
+// direction sa whose major coordinate lies within lo .. hi (exclusive).
+std::pair<i64, i64> steps_within(i64 a0, i64 sa, i64 n, i64 lo, i64 hi) {
+  const i64 first = sa > 0 ? lo - a0 : a0 - hi + 1;
+  const i64 last = sa > 0 ? hi - a0 : a0 - lo + 1;
+  return {std::max<i64>(first, 0), std::min(last, n)};
+}
+
 // Bresenham from (x0, y0) towards (x1, y1), leaving out the end point. Only
 // the steps whose major coordinate can reach the clip (widened by `pad`) are
 // walked, so a line reaching far outside the window costs nothing extra.
@@ -149,16 +158,7 @@ void walk_line(const Rect& clip, i64 pad, i64 x0, i64 y0, i64 x1, i64 y1, Plot p
   const i64 sb = (x_major ? dy : dx) < 0 ? -1 : 1;
   const i64 lo = (x_major ? clip.left : clip.top) - pad;
   const i64 hi = (x_major ? clip.right : clip.bottom) + pad;  // exclusive
-  i64 first, last;  // step range, last exclusive
-  if (sa > 0) {
-    first = lo - a0;
-    last = hi - a0;
-  } else {
-    first = a0 - hi + 1;
-    last = a0 - lo + 1;
-  }
-  first = std::max<i64>(first, 0);
-  last = std::min(last, n);
+  const auto [first, last] = steps_within(a0, sa, n, lo, hi);
   if (first >= last) return;
   // Minor offset at step i: round(i * m / n), halves rounded up, kept as a
   // quotient and a remainder of (2 i m + n) / 2n.

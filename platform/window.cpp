@@ -101,12 +101,7 @@ void invalidate_whole(Window& w, bool erase) {
 bool is_invalid(const Window& w) { return !is_empty(intersect(w.invalid, whole_client(w))); }
 
 void post(Handle window, std::uint16_t code, std::uint16_t wparam, std::int32_t lparam) {
-  Message m;
-  m.window = window;
-  m.code = code;
-  m.wparam = wparam;
-  m.lparam = lparam;
-  core().posted.push_back(m);
+  core().posted.push_back(Message{window, code, wparam, lparam});
 }
 
 std::uint16_t button_code(int button, bool down) {
@@ -119,6 +114,15 @@ std::uint16_t button_code(int button, bool down) {
 }
 
 int clamp16(int v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF : v); }
+
+// The client area has a new size: the surface follows, the window hears of
+// it, and all of it is painted anew.
+void resize_client(Window& w, int width, int height) {
+  bool solid = false;
+  w.surface.resize(width, height, background_colour(w, &solid));
+  post(w.handle, kMsgSize, 0, pack_point(width, height));
+  invalidate_whole(w, true);
+}
 
 // Turns a native event into a message in *out; false when it is handled here
 // (an expose or a resize) or means nothing to the window.
@@ -146,15 +150,9 @@ bool convert(const NativeEvent& ev, Message* out) {
     case NativeEvent::Kind::Expose:
       invalidate_whole(*w, true);
       return false;
-    case NativeEvent::Kind::Resize: {
-      const int width = clamp16(ev.width);
-      const int height = clamp16(ev.height);
-      bool solid = false;
-      w->surface.resize(width, height, background_colour(*w, &solid));
-      post(w->handle, kMsgSize, 0, pack_point(width, height));
-      invalidate_whole(*w, true);
+    case NativeEvent::Kind::Resize:
+      resize_client(*w, clamp16(ev.width), clamp16(ev.height));
       return false;
-    }
     case NativeEvent::Kind::Close:
       out->code = kMsgClose;
       return true;
