@@ -7,8 +7,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 .PHONY: play test build asan deps bench fuzz clean web web-play web-test
 
 play: deps build
-	@if [ -x $(BUILD)/kestrate ]; then exec $(BUILD)/kestrate; \
-	else echo "Built everything there is; the game itself is not part of this tree yet."; fi
+	$(BUILD)/kestrate
 
 test: deps build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -29,9 +28,8 @@ asan:
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 bench: deps build
-	@if [ -x $(BUILD)/bench/kestrate_bench ]; then $(BUILD)/bench/kestrate_bench; \
-	else echo "No benchmarks in this tree yet."; fi
-	@if [ -x $(BUILD)/kestrate ] && [ -x $(BUILD)/bench/first_paint ]; then \
+	$(BUILD)/bench/kestrate_bench
+	@if [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
 
