@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test format format-check
 
 play: deps build
 	$(BUILD)/kestrate
@@ -75,6 +75,14 @@ web-play: web
 web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
+
+# The C++ files in the style of .clang-format: format-check lists what
+# differs, format rewrites it.
+format:
+	tools/check-format --apply
+
+format-check:
+	tools/check-format
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web web/index.html web/kestrate.js web/kestrate.wasm

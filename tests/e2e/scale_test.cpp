@@ -11,6 +11,7 @@ struct ScaleCase {
 };
 
 TEST(DisplayScale, WholeFactorThatFitsTheFramedPicture) {
+  // clang-format off
   const ScaleCase cases[] = {
       {1024, 768, 1},    // smaller than the picture: never shrunk
       {1280, 1024, 1},
@@ -24,6 +25,7 @@ TEST(DisplayScale, WholeFactorThatFitsTheFramedPicture) {
       {5120, 2880, 4},
       {0, 0, 1},         // a display that reports nothing
   };
+  // clang-format on
   for (const ScaleCase& c : cases) {
     EXPECT_EQ(plat::display_scale(c.width, c.height), c.factor) << c.width << "x" << c.height;
   }
