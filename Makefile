@@ -3,28 +3,37 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+# ON: warnings are errors (the tests), OFF: not (make play). Left out, a build
+# keeps what it was configured with.
+WERROR     ?=
+CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
 .PHONY: play test build asan deps bench fuzz clean web web-play web-test format format-check
 
+play: WERROR := OFF
 play: deps build
 	$(BUILD)/kestrate
 
+# The tests build with warnings as errors; make play does not, so that a newer
+# compiler's new warning never stops anyone from playing.
+test: WERROR := ON
 test: deps build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0 WERROR=ON
 	$(MAKE) --no-print-directory web-test
 
 deps:
 	@tools/install-deps
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_WERROR) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The same unit tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRATE_SANITIZE=ON -DKESTRATE_BENCH=OFF >/dev/null
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRATE_SANITIZE=ON -DKESTRATE_BENCH=OFF \
+	  $(CMAKE_WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 bench: deps build
@@ -44,7 +53,7 @@ FUZZ_KEEP    ?= 1
 FUZZ_CXX     ?= $(shell command -v clang++-14 || command -v clang++)
 FUZZERS      := string game
 fuzz:
-	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
+	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) $(CMAKE_WERROR) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@for f in $(FUZZERS); do \
 	  if [ "$(FUZZ_KEEP)" = 1 ]; then learnt=$(FUZZ_BUILD)/corpus/$$f; mkdir -p $$learnt; \

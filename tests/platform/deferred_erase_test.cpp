@@ -145,7 +145,7 @@ TEST_P(DeferredErase, GivesTheSamePixelsAsErasingFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstCalls, DeferredErase, ::testing::ValuesIn(kFirstCalls),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(DeferredEraseState, ASecondDeferredFillOrAResizeDoesTheFirst) {
   Surface s;

@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeClick{"negative_wraps_onto_cell_1_1", -65536 + 70, -131072 + 70, 1},
                       ExtremeClick{"wraps_into_new", 65536 + 530, -65536 + 350, -4},
                       ExtremeClick{"int_limits", INT_MAX, INT_MIN, 1}),
-    [](const ::testing::TestParamInfo<ExtremeClick>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<ExtremeClick>& test) { return std::string(test.param.what); });
 
 // A position that wraps into the Quit area quits, as a click there would.
 TEST(ExtremeClicksDeathTest, WrappingIntoQuitEndsWithStatusZero) {
@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Extremes, Sizes,
                          ::testing::Values(Size{"one_by_one", 1, 1}, Size{"nothing", 0, 0},
                                            Size{"one_row", 8000, 1},
                                            Size{"eight_thousand", 8000, 8000}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<Size>& test) {
+                           return std::string(test.param.what);
                          });
 
 // ---------------------------------------------------------------------------
