@@ -27,7 +27,7 @@ inline Colour blend(Colour bg, Colour fg, unsigned a) {
   const unsigned na = 255 - a;
   std::uint32_t rb = (fg & 0xFF00FF) * a + (bg & 0xFF00FF) * na + 0x800080;
   rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-  std::uint32_t g = ((fg >> 8) & 0xFF) * a + ((bg >> 8) & 0xFF) * na + 0x80;
+  std::uint32_t g = green_part(fg) * a + green_part(bg) * na + 0x80;
   g = ((g + (g >> 8)) >> 8) & 0xFF;
   return rb | (g << 8);
 }
