@@ -174,8 +174,9 @@ class SdlBackend final : public Backend {
     }
   }
 
-  int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
-    const bool yes_no = (flags & 0xF) == kBoxYesNo;
+  int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon icon) override {
+    const bool yes_no = buttons == BoxButtons::YesNo;
     SDL_MessageBoxButtonData ok[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          kAnswerOk, "OK"}};
@@ -183,16 +184,17 @@ class SdlBackend final : public Backend {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"},
         {0, kAnswerNo, "No"}};
     SDL_MessageBoxData box{};
-    // There is no question-mark icon; the information icon stands in for it.
-    if (flags & kBoxIconStop) {
-      box.flags = SDL_MESSAGEBOX_ERROR;
-    } else if (flags & (kBoxIconInformation | kBoxIconQuestion)) {
-      box.flags = SDL_MESSAGEBOX_INFORMATION;
+    switch (icon) {
+      case BoxIcon::Stop: box.flags = SDL_MESSAGEBOX_ERROR; break;
+      // There is no question-mark icon; the information icon stands in for it.
+      case BoxIcon::Information:
+      case BoxIcon::Question: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+      case BoxIcon::None: break;
     }
     box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = owned ? window_ : nullptr;
-    box.title = caption ? caption : "";
-    box.message = text ? text : "";
+    box.title = caption;
+    box.message = text;
     box.numbuttons = yes_no ? 2 : 1;
     box.buttons = yes_no ? yes_or_no : ok;
     int pressed = -1;
