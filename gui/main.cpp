@@ -1,6 +1,7 @@
 // The process entry point: the framework's WinMain does the rest.
 
 #include "gui/GUI_BOT.h"
+#include "keyboard/keyboard.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
 
@@ -18,5 +19,6 @@ FatalEnds fatal_ends __attribute__((init_priority(1000)));
 
 int main() {
   // One instance per process, none before it; the command line is not used.
+  keyboard::install();
   return WinMain(1, 0, "", plat::kShowNormal);
 }

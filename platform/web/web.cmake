@@ -28,6 +28,10 @@ file(GLOB GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 add_library(kx_game STATIC ${GAME_SOURCES})
 target_link_libraries(kx_game PUBLIC kx_gui kx_support)
 
+file(GLOB KEYBOARD_SOURCES CONFIGURE_DEPENDS keyboard/*.cpp)
+add_library(kx_keyboard STATIC ${KEYBOARD_SOURCES})
+target_link_libraries(kx_keyboard PUBLIC kx_platform)
+
 # The faces the three names map to in the browser, embedded in the program.
 set(KX_WEB_FONT_DIR "/usr/share/fonts/truetype/liberation" CACHE PATH "Where the Liberation faces are")
 set(KX_WEB_FONTS LiberationSans-Regular LiberationSans-Bold LiberationSerif-Regular LiberationSerif-Bold)
@@ -44,7 +48,7 @@ endforeach()
 # with its static destruction, and the page learns of it.
 add_executable(kestrate_web gui/main.cpp)
 set_target_properties(kestrate_web PROPERTIES OUTPUT_NAME kestrate)
-target_link_libraries(kestrate_web PRIVATE -Wl,--whole-archive kx_game -Wl,--no-whole-archive
+target_link_libraries(kestrate_web PRIVATE kx_keyboard -Wl,--whole-archive kx_game -Wl,--no-whole-archive
                       kx_gui -Wl,--whole-archive kx_platform -Wl,--no-whole-archive)
 target_link_options(kestrate_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
