@@ -1,7 +1,7 @@
-// The process entry point: the framework's WinMain does the rest.
+// The process entry point: the command line, then the framework's WinMain.
 
-#include "gui/GUI_BOT.h"
 #include "platform/platform.h"
+#include "player/program.h"
 
 namespace {
 
@@ -15,7 +15,6 @@ FatalEnds fatal_ends __attribute__((init_priority(1000)));
 
 }  // namespace
 
-int main() {
-  // One instance per process, none before it; the command line is not used.
-  return WinMain(1, 0, "", plat::kShowNormal);
+int main(int argc, char** argv) {
+  return player::RunProgram(argc, argv);
 }
