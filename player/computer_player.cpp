@@ -14,10 +14,6 @@ namespace {
 
 bool OwnPhase(int turn) { return turn == kAwaitingSelection || turn == kPieceSelected; }
 
-bool SamePosition(const engine::Position& a, const engine::Position& b) {
-  return a.red == b.red && a.blue == b.blue && a.rocks == b.rocks && a.to_move == b.to_move;
-}
-
 }  // namespace
 
 ComputerPlayer::ComputerPlayer(engine::Side side, std::unique_ptr<Worker> worker)
@@ -52,6 +48,7 @@ void ComputerPlayer::OnIdle() {
     std::lock_guard<std::mutex> held(lock_);
     if (!OwnPhase(view.turn)) {
       Reset();  // the menu is the person's
+      history_.clear();
     } else if (view.blocked) {
       // Either side: each click outside the board is one more pass of the fill.
       if (planned_ || move_) Reset();
@@ -65,16 +62,21 @@ void ComputerPlayer::OnIdle() {
     } else {
       PlayMove(view);
     }
+    if (OwnPhase(view.turn)) Remember(view.position);
   }
   worker_->RunWhileIdle();
 }
 
 void ComputerPlayer::PlayMove(const GameView& view) {
-  if (!planned_ || !SamePosition(*planned_, view.position)) {
+  if (!planned_ || *planned_ != view.position) {
     Reset();
     active_ = true;
     planned_ = view.position;
-    worker_->Think(view.position, token_);
+    Job job;
+    job.position = view.position;
+    job.history = history_;  // the positions before this one
+    job.token = token_;
+    worker_->Think(job);
     return;
   }
   if (!move_ || move_->none() || !expected_.empty() || click_scheduled_) {
@@ -123,6 +125,10 @@ void ComputerPlayer::ClickDue(std::uint64_t token, int x, int y) {
   if (token != token_ || !click_scheduled_) return;
   click_scheduled_ = false;
   PostExpected(Point{x, y});
+}
+
+void ComputerPlayer::Remember(const engine::Position& position) {
+  if (history_.empty() || history_.back() != position) history_.push_back(position);
 }
 
 void ComputerPlayer::PostExpected(Point at) {

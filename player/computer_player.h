@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "engine/engine.h"
 #include "platform/backend.h"
@@ -42,6 +43,7 @@ class ComputerPlayer {
   void Thought(std::uint64_t token, const engine::Move& move);
   void ClickDue(std::uint64_t token, int x, int y);
   void PlayMove(const GameView& view);
+  void Remember(const engine::Position& position);  // with lock_ held
   void PostExpected(Point at);  // with lock_ held
   void Reset();                 // with lock_ held
 
@@ -53,6 +55,7 @@ class ComputerPlayer {
   std::uint64_t token_ = 1;  // names the current plan; results of older ones are dropped
   bool active_ = false;      // a plan or a click is under way
   std::optional<engine::Position> planned_;
+  std::vector<engine::Position> history_;  // this game's positions so far, for repetitions
   std::optional<engine::Move> move_;
   bool click_scheduled_ = false;  // a click waits on the worker's clock
   std::deque<Point> expected_;    // synthetic clicks posted and not yet passed

@@ -1,12 +1,11 @@
-// One move's thought, in steps of one search depth each, so that a build
-// without threads can yield between them and every build reaches the same
-// move by the same searches.
+// One move's thought: the level's search on a fresh table, so that a move
+// depends on the game so far and the seed alone, never on earlier thoughts.
 #pragma once
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -14,28 +13,19 @@ namespace player {
 
 struct Level {
   int level = 3;
-  std::optional<std::uint64_t> seed;  // set: searched to full depth, no clock
+  // Set: the choice among near-equal moves follows it, and the search is
+  // bounded by depth and nodes alone, never by the clock, so that the same
+  // clicks replay the same game on any machine. Unset: a fresh seed each move.
+  std::optional<std::uint64_t> seed;
 };
 
-class Thinking {
- public:
-  Thinking(const engine::Position& position, const Level& level);
-
-  // Searches one depth more; true when the thought is complete. A `stop` that
-  // becomes true abandons the step (done() stays false).
-  bool Step(const std::atomic<bool>* stop);
-  bool done() const { return done_; }
-  engine::Move best() const { return best_; }
-
- private:
-  engine::Position position_;
-  engine::Limits limits_;
-  bool timed_;
-  int depth_ = 0;
-  bool done_ = false;
-  engine::Move best_;
-  engine::Searcher searcher_;
-  std::chrono::steady_clock::time_point start_;
+struct Job {
+  engine::Position position;
+  std::vector<engine::Position> history;  // the game's earlier positions
+  std::uint64_t token = 0;
 };
+
+// none() when stopped before any move was found or when there is no move.
+engine::Move ThinkMove(const Job& job, const Level& level, const std::atomic<bool>* stop);
 
 }  // namespace player

@@ -23,11 +23,11 @@ class ThreadWorker final : public Worker {
 
   void Start(Sink sink) override { sink_ = std::move(sink); }
 
-  void Think(const engine::Position& position, std::uint64_t token) override {
+  void Think(const Job& job) override {
     std::lock_guard<std::mutex> held(lock_);
     StartThread();
     stop_ = true;  // whatever is under way
-    thought_ = Job{position, token};
+    thought_ = job;
     changed_.notify_all();
   }
 
@@ -59,10 +59,6 @@ class ThreadWorker final : public Worker {
   }
 
  private:
-  struct Job {
-    engine::Position position;
-    std::uint64_t token;
-  };
   struct Click {
     int x, y;
     Clock::time_point due;
@@ -82,14 +78,12 @@ class ThreadWorker final : public Worker {
         stop_ = false;
         const std::uint64_t generation = generation_;
         held.unlock();
-        Thinking thinking(job.position, level_);
-        while (!thinking.Step(&stop_) && !stop_) {
-        }
+        const engine::Move move = ThinkMove(job, level_, &stop_);
         held.lock();
         // Abandoned or replaced meanwhile: nobody wants it.
-        if (!thinking.done() || generation != generation_ || thought_ || quit_) continue;
+        if (stop_ || generation != generation_ || thought_ || quit_) continue;
         held.unlock();
-        sink_.thought(job.token, thinking.best());
+        sink_.thought(job.token, move);
         held.lock();
       } else if (click_ && Clock::now() >= click_->due) {
         const Click click = *click_;

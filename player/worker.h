@@ -23,7 +23,7 @@ class Worker {
   virtual ~Worker() = default;
   virtual void Start(Sink sink) = 0;
   // Replaces whatever was being thought.
-  virtual void Think(const engine::Position& position, std::uint64_t token) = 0;
+  virtual void Think(const Job& job) = 0;
   // Replaces a click not yet due.
   virtual void ClickLater(int x, int y, double seconds, std::uint64_t token) = 0;
   // Stops the thought at once and forgets the click; neither reaches the sink.
