@@ -3,7 +3,10 @@
 // random legal moves from a seed, the computer plays Blue at a level with a
 // seed of its own, exactly as `kestrate --computer blue --level L --seed S`.
 //
-//   kestrate_computer_reference LEVEL SEED PERSON_SEED OUTPUT_FOLDER
+//   kestrate_computer_reference LEVEL SEED PERSON_SEED OUTPUT_FOLDER [PICTURE]
+//
+// With PICTURE, the computer's selection before its fourth move is also
+// written there as a PNG (the README's picture of a game against it).
 //
 // OUTPUT_FOLDER/clicks lists the run, one line each:
 //   snap NAME       the screen at start (NAME.rgba)
@@ -48,8 +51,9 @@ bool WriteArea(const plat::Surface& s, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: kestrate_computer_reference LEVEL SEED PERSON_SEED OUTPUT_FOLDER\n");
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr,
+                 "usage: kestrate_computer_reference LEVEL SEED PERSON_SEED OUTPUT_FOLDER [PICTURE]\n");
     return 2;
   }
   player::Level level;
@@ -57,6 +61,7 @@ int main(int argc, char** argv) {
   level.seed = std::strtoull(argv[2], nullptr, 10);
   std::mt19937_64 person(std::strtoull(argv[3], nullptr, 10));
   const std::string folder = argv[4];
+  const std::string picture = argc == 6 ? argv[5] : "";
   std::ofstream list(folder + "/clicks");
   bool failed = false;
   auto snap = [&](const std::string& name) {
@@ -85,6 +90,16 @@ int main(int argc, char** argv) {
       const std::string name = "shown" + std::to_string(++selections);
       list << "shown " << name << std::endl;
       snap(name);
+      if (selections == 4 && !picture.empty()) {
+        const plat::Surface& s = plat::headless::surface();
+        plat::Surface area;
+        area.width = kWidth;
+        area.height = kHeight;
+        area.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
+        for (int y = 0; y < kHeight; y++)
+          for (int x = 0; x < kWidth; x++) area.at(x, y) = s.at(x, y);
+        if (!plat::headless::write_png(area, picture)) failed = true;
+      }
     }
     if (board && (view.to_move == engine::Side::Blue || view.blocked)) {
       return plat::headless::wait_for_wake(60);
