@@ -15,8 +15,9 @@ namespace {
 struct Hooks {
   std::mutex lock;  // guards `synthetic`
   std::deque<NativeEvent> synthetic;
-  std::vector<std::function<void()>> observers;
-  std::vector<std::function<bool(const NativeEvent&)>> filters;
+  std::vector<std::pair<HookId, std::function<void()>>> observers;
+  std::vector<std::pair<HookId, std::function<bool(const NativeEvent&)>>> filters;
+  HookId last_id = 0;
 };
 
 Hooks& hooks() {
@@ -62,12 +63,27 @@ void post_synthetic_click(int x, int y) { post_click(x, y, true); }
 
 void post_person_click(int x, int y) { post_click(x, y, false); }
 
-void add_idle_observer(std::function<void()> observer) {
-  hooks().observers.push_back(std::move(observer));
+HookId add_idle_observer(std::function<void()> observer) {
+  hooks().observers.emplace_back(++hooks().last_id, std::move(observer));
+  return hooks().last_id;
 }
 
-void add_input_filter(std::function<bool(const NativeEvent&)> filter) {
-  hooks().filters.push_back(std::move(filter));
+HookId add_input_filter(std::function<bool(const NativeEvent&)> filter) {
+  hooks().filters.emplace_back(++hooks().last_id, std::move(filter));
+  return hooks().last_id;
+}
+
+void remove_input_hook(HookId id) {
+  auto drop = [id](auto& list) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+      if (it->first == id) {
+        list.erase(it);
+        return;
+      }
+    }
+  };
+  drop(hooks().observers);
+  drop(hooks().filters);
 }
 
 void clear_input_hooks() {
@@ -93,14 +109,14 @@ bool input_passes(const NativeEvent& event) {
   if (hooks().filters.empty() || !is_input(event.kind)) return true;
   const auto filters = hooks().filters;
   for (const auto& filter : filters)
-    if (!filter(event)) return false;
+    if (!filter.second(event)) return false;
   return true;
 }
 
 void observe_idle() {
   if (hooks().observers.empty()) return;
   const auto observers = hooks().observers;
-  for (const auto& observer : observers) observer();
+  for (const auto& observer : observers) observer.second();
 }
 
 void drop_synthetic_events() {

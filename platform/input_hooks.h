@@ -24,14 +24,18 @@ void post_person_click(int x, int y);
 // Runs on the event-loop thread each time the queue has emptied and no paint
 // is due, just before the loop would block (also after the first showing);
 // never during a paint or its pauses. Observers run in the order added.
-void add_idle_observer(std::function<void()> observer);
+// Each hook added has an id, for removing it.
+using HookId = int;
+HookId add_idle_observer(std::function<void()> observer);
 
 // Sees every native input event (buttons, motion, keys), the synthetic ones
 // too, on the event-loop thread before it becomes a message; returning false
 // drops it, and the filters after it do not see it. Close, expose and resize
 // are never filtered.
-void add_input_filter(std::function<bool(const NativeEvent&)> filter);
+HookId add_input_filter(std::function<bool(const NativeEvent&)> filter);
 
+// Removes one observer or filter; an id already removed is ignored.
+void remove_input_hook(HookId id);
 // Removes every observer and filter (a test's fresh start).
 void clear_input_hooks();
 
