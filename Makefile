@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test tournament
 
 play: deps build
 	@if [ -x $(BUILD)/kestrate ]; then exec $(BUILD)/kestrate; \
@@ -31,9 +31,16 @@ asan:
 bench: deps build
 	@if [ -x $(BUILD)/bench/kestrate_bench ]; then $(BUILD)/bench/kestrate_bench; \
 	else echo "No benchmarks in this tree yet."; fi
+	@if [ -x $(BUILD)/bench/kestrate_engine_bench ]; then $(BUILD)/bench/kestrate_engine_bench; fi
 	@if [ -x $(BUILD)/kestrate ] && [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
+
+# The engine's levels against each other and a greedy player (not a test; about
+# 15 minutes on 15 cores). TOURNAMENT_ARGS: e.g. --threads 8 --games 50.
+TOURNAMENT_ARGS ?=
+tournament: build
+	$(BUILD)/kestrate-tournament $(TOURNAMENT_ARGS)
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
 # each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what breaks them goes
