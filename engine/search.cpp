@@ -57,7 +57,7 @@ struct Searcher::Impl {
   std::uint64_t nodes = 0;
   bool aborted = false;
   Move killers[kMaxPly][2];
-  int history[2][64][64];  // [jump][from or 64 for a step... kept as from][to]
+  int history[2][64][64];  // cut-offs by kind, source (0 for a step: its target names it) and target
   std::uint64_t path_keys[kMaxPly + 1];
   int path_pieces[kMaxPly + 1];
 
@@ -95,7 +95,7 @@ struct Searcher::Impl {
     if (m == killers[ply][0]) return (1 << 29) + 1;
     if (m == killers[ply][1]) return 1 << 29;
     const int gained = count(kAround[m.to] & waiter(p)) + (m.jump ? 0 : 1);
-    return (gained << 20) + history[m.jump][m.jump ? m.from : 0][m.to];
+    return (gained << 20) + std::min(history[m.jump][m.jump ? m.from : 0][m.to], (1 << 20) - 1);
   }
 
   int generate(const Position& p, const Move& table_move, int ply, ScoredMove* out) const {
@@ -154,7 +154,7 @@ struct Searcher::Impl {
         s = -search(child, depth - 1, -beta, -alpha, ply + 1);
       } else {
         // Late moves that gain little are searched shallower first.
-        const bool quiet = moves[k].order < (2 << 20) && moves[k].order < (1 << 29);
+        const bool quiet = moves[k].order < (2 << 20);  // gains at most one piece
         const int reduce = (depth >= 3 && k >= 4 && quiet) ? 1 + (k >= 12) : 0;
         s = -search(child, depth - 1 - reduce, -alpha - 1, -alpha, ply + 1);
         if (s > alpha && reduce > 0) s = -search(child, depth - 1, -alpha - 1, -alpha, ply + 1);
@@ -266,6 +266,9 @@ SearchResult Searcher::think(const Position& p, const Limits& limits,
   return impl_->think(p, limits, stop);
 }
 
+// Levels are search limits, so that a level plays the same on any machine;
+// the time cap only matters where the machine is slow. Level 1 picks among
+// moves up to three pieces apart at random, level 2 one piece apart.
 Limits limits_for_level(int level) {
   Limits l;
   switch (std::clamp(level, 1, kLevels)) {
@@ -279,12 +282,12 @@ Limits limits_for_level(int level) {
       break;
     case 3:
       l.depth = 3;
+      l.randomness = kPiece / 4;
       break;
     case 4:
-      l.depth = 5;
-      l.nodes = 200000;
+      l.nodes = 150000;
       break;
-    default:
+    default:  // about 0.75 s at this engine's speed on one core
       l.nodes = 3000000;
       break;
   }
