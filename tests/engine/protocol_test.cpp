@@ -33,6 +33,10 @@ TEST(Protocol, CommandsAndTheirAnswers) {
       {"a map, a side and moves: a step by its target, a jump by both cells",
        "position map 2 blue moves 7,7 1,1-3,1 7,7-7,5\nboard\n",
        "..R.....\n........\n........\n...##...\n...##.B.\n........\n........\n.......B\n"},
+      {"a step may name the piece it copies, but only a piece next to it",
+       "position map 1 moves 1,1-2,2\nposition map 1 moves 1,1-3,3\nboard\n",
+       "error: position: move 1: 1,1-3,3 is not a legal move for red\n"
+       "R.......\n.R......\n........\n........\n........\n........\n........\n.......B\n"},
       {"perft answers the count alone", "position map 1\nperft 0\nperft 3\n", "1\n215\n"},
       {"blank lines are ignored", "\n   \nperft 1\n", "5\n"},
       {"an illegal move is refused and the position stays",
