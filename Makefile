@@ -4,11 +4,17 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test tournament
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test deb uninstall tournament
 
-play: deps build
-	@if [ -x $(BUILD)/kestrate ]; then exec $(BUILD)/kestrate; \
-	else echo "Built everything there is; the game itself is not part of this tree yet."; fi
+# Only what playing needs: its packages, and the game alone. A tree that
+# make test set up is used as it is; a new one is configured without the
+# tests and benchmarks, which make build turns on again.
+play:
+	@tools/install-deps play
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target kestrate
+	exec $(BUILD)/kestrate
 
 test: deps build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
@@ -20,7 +26,7 @@ deps:
 	@tools/install-deps
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRATE_TESTS=ON -DKESTRATE_BENCH=ON >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The same unit tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
@@ -85,5 +91,22 @@ web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
 
+# The Debian package, kestrate_VERSION_ARCH.deb here, built in $(DEB_BUILD)
+# and checked by lintian.
+DEB_BUILD ?= build-deb
+deb:
+	@tools/install-deps deb
+	@deb=$$(tools/make-deb $(DEB_BUILD) $(CURDIR)) && echo "built $$deb" && lintian --fail-on error "$$deb"
+
+# Removes what `cmake --install $(BUILD) --prefix $(PREFIX)` installed, by the
+# list its install rules give for that prefix (also after an install from
+# another tree or by another user).
+PREFIX ?= /usr/local
+uninstall:
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
+	@out=$$(cmake --build $(BUILD) -j$(JOBS) --target kestrate 2>&1) || { echo "$$out"; exit 1; }
+	@tools/uninstall $(BUILD) $(PREFIX)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web web/index.html web/kestrate.js web/kestrate.wasm
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm
