@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/surface.h"
@@ -29,6 +30,9 @@ class Backend {
 
   // Connects to the display; false when there is none.
   virtual bool connect() = 0;
+  // After a failed connect: which display was tried and why it failed, for
+  // the user to read ("" when there is nothing to add).
+  virtual std::string connect_failure() { return {}; }
   // The screen size reported to the application (already divided by any
   // whole-number display scale).
   virtual int screen_width() = 0;

@@ -72,7 +72,10 @@ bool ensure_connected() {
   Core& c = core();
   if (!c.connected) {
     c.connected = backend().connect();
-    if (!c.connected) fail("no display");
+    if (!c.connected) {
+      const std::string why = backend().connect_failure();
+      c.last_error = why.empty() ? "no display" : "no display: " + why;
+    }
   }
   return c.connected;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/sdl/connect_failure.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
@@ -72,9 +73,12 @@ class SdlBackend final : public Backend {
     // complains on standard error otherwise. SDL_VIDEODRIVER, when set, wins.
     const bool wayland_possible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland" : "x11");
-    // Before SDL's own handler, which passes errors on to it.
-    tolerate_events_to_gone_windows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // Before SDL's own error handler, which passes errors on to ours.
+    install_x11_error_handlers();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      connect_failure_ = describe_connect_failure(SDL_GetError());
+      return false;
+    }
     connected_ = true;
     // On X11 the window's pixels go straight to the server; otherwise SDL
     // would start a GL renderer (with its threads and shader cache) only to
@@ -87,6 +91,7 @@ class SdlBackend final : public Backend {
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
       SDL_Rect bounds;
       if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        connect_failure_ = describe_connect_failure(SDL_GetError());
         SDL_Quit();
         connected_ = false;
         return false;
@@ -99,6 +104,8 @@ class SdlBackend final : public Backend {
     scale_ = display_scale(screen_w_, screen_h_);
     return true;
   }
+
+  std::string connect_failure() override { return connect_failure_; }
 
   int screen_width() override { return screen_w_ / scale_; }
   int screen_height() override { return screen_h_ / scale_; }
@@ -116,6 +123,7 @@ class SdlBackend final : public Backend {
     window_ = SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!window_) return false;
+    watch_x11_window(window_);
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
@@ -138,6 +146,7 @@ class SdlBackend final : public Backend {
 
   void close_window() override {
     if (!window_) return;
+    watch_x11_window(nullptr);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     shown_ = false;
@@ -253,6 +262,12 @@ class SdlBackend final : public Backend {
   }
 
   bool paced_pauses() override { return true; }
+
+  // A pause is a time without requests to the server: one that goes away
+  // meanwhile must still end the program at once.
+  void wait_in_pause(double seconds) override {
+    if (!wait_watching_x11_connection(window_, seconds)) Backend::wait_in_pause(seconds);
+  }
 
  private:
   // SDL names the X11 window class from SDL_VIDEO_X11_WMCLASS when its video
@@ -397,6 +412,7 @@ class SdlBackend final : public Backend {
   }
 
   bool connected_ = false;
+  std::string connect_failure_;
   int screen_w_ = 0;
   int screen_h_ = 0;
   int scale_ = 1;

@@ -188,7 +188,9 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
   timeout 20 "$game" >"$work/out" 2>"$work/err"
 expect "exit status without a display" "$?" 1
 expect "lines on standard error" "$(wc -l <"$work/err")" 1
-expect "the line" "$(cat "$work/err")" "$(basename "$game"): cannot open the window: no display"
+# SDL's own reason closes the line; its words are SDL's.
+expect "the line" "$(sed 's/ (SDL: .*)$/ (SDL: ...)/' "$work/err")" \
+  "$(basename "$game"): cannot open the window: no display: DISPLAY is not set (SDL: ...)"
 expect "nothing on standard output" "$(wc -c <"$work/out")" 0
 
 # ---------------------------------------------------------------------------

@@ -29,9 +29,9 @@ done
 ((failures)) && exit 1
 
 # The installed binary is the game: without a display it says so and ends.
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 20 "$binary" >/dev/null 2>"$prefix/err"
-expect "installed binary without a display" "$? $(cat "$prefix/err")" \
-  "1 kestrate: cannot open the window: no display"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER timeout 20 "$binary" >/dev/null 2>"$prefix/err"
+expect "installed binary without a display" "$? $(sed 's/ (SDL: .*)$//' "$prefix/err")" \
+  "1 kestrate: cannot open the window: no display: DISPLAY is not set"
 
 # The desktop entry: valid, and naming the installed binary, the installed
 # icon and the class of the game's window, so a launcher and a task bar find
