@@ -115,7 +115,7 @@ GameRecord PlayInLockstep(const GameSetup& g) {
     EXPECT_EQ(GameMover(), pos.to_move) << where << " after " << record.moves << " moves";
     if (end == Outcome::Ongoing) {
       EXPECT_EQ(GameBoard(), engine::board_rows(pos)) << where << " after " << record.moves;
-      EXPECT_NE(turn, -3) << where << ": the game ended, the engine plays on";
+      EXPECT_NE(turn, kMenuDue) << where << ": the game ended, the engine plays on";
       if (::testing::Test::HasFailure() || record.moves >= kMoveCap) return false;
       engine::Searcher& s = pos.to_move == Side::Red ? red : blue;
       const int level = pos.to_move == Side::Red ? g.red_level : g.blue_level;
@@ -125,7 +125,7 @@ GameRecord PlayInLockstep(const GameSetup& g) {
       next = pending.none() ? Next::Done : Next::Select;
       return !pending.none();
     }
-    if (turn != -3) {
+    if (turn != kMenuDue) {
       // The blocked player's fill goes on, one cell per pass: repaint.
       record.fills++;
       if (record.fills > 64) {
