@@ -268,13 +268,13 @@ SearchResult Searcher::think(const Position& p, const Limits& limits,
 
 // Levels are search limits, so that a level plays the same on any machine;
 // the time cap only matters where the machine is slow. Level 1 picks among
-// moves up to three pieces apart at random, level 2 one piece apart.
+// moves up to four pieces apart at random, level 2 one piece apart.
 Limits limits_for_level(int level) {
   Limits l;
   switch (std::clamp(level, 1, kLevels)) {
     case 1:
       l.depth = 1;
-      l.randomness = 3 * kPiece;
+      l.randomness = 4 * kPiece;
       break;
     case 2:
       l.depth = 2;

@@ -33,6 +33,7 @@ struct Options {
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int cap = 400;
   std::uint64_t seed = 1;
+  int level = 0;  // only this level's pairings; 0: all
 };
 
 struct Pairing {
@@ -154,11 +155,12 @@ bool read_option(const char* text, long lo, long hi, long* value) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: kestrate-tournament [--games N] [--threads T] [--cap PLIES] [--seed S]\n"
+               "usage: kestrate-tournament [--games N] [--threads T] [--cap PLIES] [--seed S] [--level L]\n"
                "  --games    games per pairing, a multiple of 10 (default 100)\n"
                "  --threads  games at once (default: every core)\n"
                "  --cap      plies before a game is decided by its piece count (default 400)\n"
-               "  --seed     the seed of the players' randomness (default 1)\n");
+               "  --seed     the seed of the players' randomness (default 1)\n"
+               "  --level    only the pairings of this level (default: every level)\n");
   return 2;
 }
 
@@ -177,14 +179,17 @@ int main(int argc, char** argv) {
       o.cap = static_cast<int>(v);
     else if (!std::strcmp(argv[k], "--seed") && has && read_option(argv[k + 1], 0, 1L << 62, &v))
       o.seed = static_cast<std::uint64_t>(v);
+    else if (!std::strcmp(argv[k], "--level") && has && read_option(argv[k + 1], 1, engine::kLevels, &v))
+      o.level = static_cast<int>(v);
     else
       return usage();
     k++;
   }
 
-  std::vector<Pairing> pairings = {{1, kGreedy, 0}};
-  for (int level = 2; level <= engine::kLevels; level++) {
-    pairings.push_back({level, level - 1, 0.60});
+  std::vector<Pairing> pairings;
+  for (int level = 1; level <= engine::kLevels; level++) {
+    if (o.level != 0 && level != o.level) continue;
+    if (level > 1) pairings.push_back({level, level - 1, 0.60});
     pairings.push_back({level, kGreedy, level == engine::kLevels ? 0.95 : 0});
   }
   // The slowest games first, so that the threads finish together.
