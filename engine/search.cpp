@@ -44,9 +44,12 @@ struct ScoredMove {
 }  // namespace
 
 struct Searcher::Impl {
-  explicit Impl(std::size_t megabytes) : table(megabytes) {}
+  explicit Impl(std::size_t megabytes)
+      : table(megabytes), move_lists(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves) {}
 
   Table table;
+  // The moves of each ply, here rather than on the stack, which is small in a browser.
+  std::vector<ScoredMove> move_lists;
   std::vector<std::uint64_t> history_keys;  // the game before the root, oldest first
   std::vector<int> history_pieces;
 
@@ -141,7 +144,7 @@ struct Searcher::Impl {
       }
     }
 
-    ScoredMove moves[kMaxMoves];
+    ScoredMove* moves = &move_lists[static_cast<std::size_t>(ply) * kMaxMoves];
     const int n = generate(p, table_move, ply, moves);
     int best = -kInfinity;
     Move best_move;
@@ -193,7 +196,7 @@ struct Searcher::Impl {
     path_pieces[0] = count(root.red | root.blue);
 
     SearchResult result;
-    ScoredMove moves[kMaxMoves];
+    ScoredMove* moves = move_lists.data();
     const Table::Entry* e = table.find(path_keys[0]);
     const int n = generate(root, e ? e->move() : Move{}, 0, moves);
     if (n == 0) return result;
