@@ -65,6 +65,8 @@ expect "nothing on standard output" "$(wc -c <"$work/out")" 0
 
 # ---------------------------------------------------------------------------
 echo "# A desktop with a window manager, 1280 x 1024"
+# The probe's picture pixel for pixel: --scale 1, which the next sections keep.
+export KESTRATE_SCALE=1
 start_x 1280x1024
 start_wm
 
@@ -188,6 +190,8 @@ stop_x
 
 # ---------------------------------------------------------------------------
 echo "# A large screen without a window manager, 2560 x 1440: everything twice"
+# A whole factor forced (--scale 2); the fit's own factor here is 2.4.
+export KESTRATE_SCALE=2
 start_x 2560x1440
 start_probe
 win=$(probe_window)
