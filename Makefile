@@ -8,7 +8,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR     ?=
 CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test deb uninstall format format-check
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test deb uninstall format format-check tournament
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -45,9 +45,16 @@ asan:
 
 bench: deps build
 	$(BUILD)/bench/kestrate_bench
+	$(BUILD)/bench/kestrate_engine_bench
 	@if [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
+
+# The engine's levels against each other and a greedy player (not a test; about
+# 15 minutes on 15 cores). TOURNAMENT_ARGS: e.g. --threads 8 --games 50.
+TOURNAMENT_ARGS ?=
+tournament: build
+	$(BUILD)/kestrate-tournament $(TOURNAMENT_ARGS)
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
 # each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what breaks them goes

@@ -44,9 +44,12 @@ struct ScoredMove {
 }  // namespace
 
 struct Searcher::Impl {
-  explicit Impl(std::size_t megabytes) : table(megabytes) {}
+  explicit Impl(std::size_t megabytes)
+      : table(megabytes), move_lists(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves) {}
 
   Table table;
+  // The moves of each ply, here rather than on the stack, which is small in a browser.
+  std::vector<ScoredMove> move_lists;
   std::vector<std::uint64_t> history_keys;  // the game before the root, oldest first
   std::vector<int> history_pieces;
 
@@ -57,7 +60,7 @@ struct Searcher::Impl {
   std::uint64_t nodes = 0;
   bool aborted = false;
   Move killers[kMaxPly][2];
-  int history[2][64][64];  // [jump][from or 64 for a step... kept as from][to]
+  int history[2][64][64];  // cut-offs by kind, source (0 for a step: its target names it) and target
   std::uint64_t path_keys[kMaxPly + 1];
   int path_pieces[kMaxPly + 1];
 
@@ -95,7 +98,7 @@ struct Searcher::Impl {
     if (m == killers[ply][0]) return (1 << 29) + 1;
     if (m == killers[ply][1]) return 1 << 29;
     const int gained = count(kAround[m.to] & waiter(p)) + (m.jump ? 0 : 1);
-    return (gained << 20) + history[m.jump][m.jump ? m.from : 0][m.to];
+    return (gained << 20) + std::min(history[m.jump][m.jump ? m.from : 0][m.to], (1 << 20) - 1);
   }
 
   int generate(const Position& p, const Move& table_move, int ply, ScoredMove* out) const {
@@ -141,7 +144,7 @@ struct Searcher::Impl {
       }
     }
 
-    ScoredMove moves[kMaxMoves];
+    ScoredMove* moves = &move_lists[static_cast<std::size_t>(ply) * kMaxMoves];
     const int n = generate(p, table_move, ply, moves);
     int best = -kInfinity;
     Move best_move;
@@ -154,7 +157,7 @@ struct Searcher::Impl {
         s = -search(child, depth - 1, -beta, -alpha, ply + 1);
       } else {
         // Late moves that gain little are searched shallower first.
-        const bool quiet = moves[k].order < (2 << 20) && moves[k].order < (1 << 29);
+        const bool quiet = moves[k].order < (2 << 20);  // gains at most one piece
         const int reduce = (depth >= 3 && k >= 4 && quiet) ? 1 + (k >= 12) : 0;
         s = -search(child, depth - 1 - reduce, -alpha - 1, -alpha, ply + 1);
         if (s > alpha && reduce > 0) s = -search(child, depth - 1, -alpha - 1, -alpha, ply + 1);
@@ -193,7 +196,7 @@ struct Searcher::Impl {
     path_pieces[0] = count(root.red | root.blue);
 
     SearchResult result;
-    ScoredMove moves[kMaxMoves];
+    ScoredMove* moves = move_lists.data();
     const Table::Entry* e = table.find(path_keys[0]);
     const int n = generate(root, e ? e->move() : Move{}, 0, moves);
     if (n == 0) return result;
@@ -266,12 +269,15 @@ SearchResult Searcher::think(const Position& p, const Limits& limits,
   return impl_->think(p, limits, stop);
 }
 
+// Levels are search limits, so that a level plays the same on any machine;
+// the time cap only matters where the machine is slow. Level 1 picks among
+// moves up to four pieces apart at random, level 2 one piece apart.
 Limits limits_for_level(int level) {
   Limits l;
   switch (std::clamp(level, 1, kLevels)) {
     case 1:
       l.depth = 1;
-      l.randomness = 3 * kPiece;
+      l.randomness = 4 * kPiece;
       break;
     case 2:
       l.depth = 2;
@@ -279,12 +285,12 @@ Limits limits_for_level(int level) {
       break;
     case 3:
       l.depth = 3;
+      l.randomness = kPiece / 4;
       break;
     case 4:
-      l.depth = 5;
-      l.nodes = 200000;
+      l.nodes = 150000;
       break;
-    default:
+    default:  // about 0.75 s at this engine's speed on one core
       l.nodes = 3000000;
       break;
   }

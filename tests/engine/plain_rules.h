@@ -87,8 +87,10 @@ inline Board play(const Board& b, const Move& m) {
   return n;
 }
 
+// The last move of a sequence is counted, not played, as the engine does.
 inline std::uint64_t perft(const Board& b, int depth) {
   if (depth == 0) return 1;
+  if (depth == 1) return moves(b).size();
   std::uint64_t n = 0;
   for (const Move& m : moves(b)) n += perft(play(b, m), depth - 1);
   return n;
