@@ -79,4 +79,4 @@ web-test: build web
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web web/index.html web/kestrate.js web/kestrate.wasm
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web web/index.html web/kestrate.js web/kestrate.wasm web/sw.js web/icons
