@@ -1,8 +1,8 @@
 #!/usr/bin/env node
 // Writes the service worker of a browser build: web/sw.js from web/sw.in.js,
 // with the build's files and their SHA-256 digests (as subresource integrity
-// strings) and a build name made from all of them, so that any change to any
-// file makes a new worker and a new cache.
+// strings) and a build name made from all of them and the worker's own code,
+// so that any change to any of them makes a new worker and a new cache.
 //
 //   node tools/web-stamp.js [folder]     (default: web/)
 "use strict";
@@ -22,8 +22,8 @@ function stamp(folder) {
     const integrity = "sha256-" + crypto.createHash("sha256").update(data).digest("base64");
     return {url: name === "index.html" ? "./" : name, integrity};
   });
-  const build = all.digest("hex").slice(0, 16);
   const template = fs.readFileSync(path.join(folder, "sw.in.js"), "utf8");
+  const build = all.update(template).digest("hex").slice(0, 16);
   if (!template.includes('"@BUILD@"') || !template.includes('"@FILES@"')) {
     throw new Error(`${folder}/sw.in.js has no "@BUILD@" or "@FILES@" to fill in`);
   }

@@ -49,6 +49,20 @@
 
   const canvas = document.getElementById("kx-canvas");
   const statusLine = document.getElementById("kx-status");
+  function say(text) {
+    statusLine.textContent = text;
+    statusLine.hidden = false;
+  }
+
+  const canRun = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function" &&
+                 WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+  if (!canRun) {
+    canvas.remove();
+    say("Kestrate X cannot run in this browser: it needs WebAssembly, which this browser " +
+        "does not offer or has turned off. A current version of any major browser runs it.");
+    return;
+  }
+
   // In the sharp mode this canvas, at the blown-up size, is what is seen;
   // the game's canvas stays beneath it and takes the input.
   const sharp = document.createElement("canvas");
@@ -58,11 +72,6 @@
   const sharpContext = sharp.getContext("2d", {alpha: false});
   let shown = {mode: "exact", factor: 1};
   let laidOut = null;  // the canvas size the layout is for
-
-  function say(text) {
-    statusLine.textContent = text;
-    statusLine.hidden = false;
-  }
 
   function copyToSharp(x, y, w, h) {
     const k = shown.factor;
@@ -117,14 +126,6 @@
     });
   }
 
-  const canRun = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function" &&
-                 WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
-  if (!canRun) {
-    canvas.remove();
-    say("Kestrate X cannot run in this browser: it needs WebAssembly, which this browser " +
-        "does not offer or has turned off. A current version of any major browser runs it.");
-    return;
-  }
 
   // The program's end unwinds its stack by throwing; when that happens in a
   // pass resumed by an event, the throw reaches the page, but it is no error.

@@ -37,11 +37,10 @@ self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
   event.respondWith((async () => {
-    const cache = await caches.open(CACHE);
     // The page is one page: every address in its scope (with any query)
-    // opens it.
-    const kept = request.mode === "navigate" ? await cache.match("./")
-                                             : await cache.match(request);
+    // opens it. (A match, unlike an open, never makes a cache of this build
+    // again after a newer build has deleted it.)
+    const kept = await caches.match(request.mode === "navigate" ? "./" : request, {cacheName: CACHE});
     return kept || fetch(request);
   })());
 });
