@@ -4,7 +4,7 @@ ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test web-bench
 
 play: deps build
 	@if [ -x $(BUILD)/kestrate ]; then exec $(BUILD)/kestrate; \
@@ -77,6 +77,12 @@ web-play: web
 web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
+
+# The browser build's size and load times (headless Chromium, cold loads,
+# medians of 10; not part of the tests).
+web-bench: web
+	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+	node tools/web-bench.js web 10
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-web web/index.html web/kestrate.js web/kestrate.wasm web/sw.js web/icons
