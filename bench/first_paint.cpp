@@ -1,12 +1,13 @@
 // Start-up time and peak memory of the real program, seen from outside it:
 //
-//   first_paint PROGRAM [RUNS]
+//   first_paint PROGRAM [RUNS] [MEMORY_TARGET_MB]
 //
 // Each run starts PROGRAM on the X server in $DISPLAY and watches the screen:
 // the time from launch to the first paint is the moment a pixel of the
 // program's window first reads white (the erase that every paint begins
 // with; the server's own background is black when it runs with -br). The run
-// goes on until the menu's wipe has reached its last step, then the program
+// goes on until the menu's wipe has reached its last step (at the window's
+// fit of the picture to its client area), then the program
 // is stopped and its peak resident size (the kernel's high-water mark) read
 // from its rusage. Prints every run, then the median time and the largest
 // peak, each beside its target. Exit status 2 when a run could not be
@@ -27,18 +28,32 @@
 #include <thread>
 #include <vector>
 
+#include "platform/sdl/sdl_scale.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kTitlePrefix = "Kestrate X";
 constexpr double kStartTargetMs = 150;
-constexpr double kMemoryTargetMb = 40;
+constexpr double kDefaultMemoryTargetMb = 40;
 
-// Pixels the window is sampled at: one inside the client area that the erase
-// turns white, and one the last step of the menu's wipe turns black.
+// Pixels the window is sampled at, in the game's coordinates: one inside the
+// client area that the erase turns white, and one the last step of the
+// menu's wipe turns black.
 constexpr int kEraseX = 20, kEraseY = 20;
 constexpr int kWipeX = 680, kWipeY = 590;
+
+// The window pixel that shows game pixel (x, y) at the window's fit.
+void OnWindow(Display* display, Window window, int* x, int* y) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return;
+  const char* forced = std::getenv("KESTRATE_SCALE");
+  const plat::Scale scale{plat::fit_scale(attributes.width, attributes.height,
+                                          forced ? std::atoi(forced) : 0)};
+  *x = static_cast<int>((*x + 0.5) * scale.factor);
+  *y = static_cast<int>((*y + 0.5) * scale.factor);
+}
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -118,7 +133,9 @@ RunResult RunOnce(Display* display, const char* program) {
       }
     }
     if (painted) {
-      wiped = PixelAt(display, window, kWipeX, kWipeY) == 0;
+      int x = kWipeX, y = kWipeY;
+      OnWindow(display, window, &x, &y);
+      wiped = PixelAt(display, window, x, y) == 0;
       if (!wiped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
@@ -141,11 +158,12 @@ RunResult RunOnce(Display* display, const char* program) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: first_paint PROGRAM [RUNS]\n");
+    std::fprintf(stderr, "usage: first_paint PROGRAM [RUNS] [MEMORY_TARGET_MB]\n");
     return 2;
   }
   const char* program = argv[1];
   const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
+  const double memory_target = argc > 3 ? std::atof(argv[3]) : kDefaultMemoryTargetMb;
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "first_paint: cannot open the display\n");
@@ -171,7 +189,7 @@ int main(int argc, char** argv) {
   std::printf("start-up to first paint, median of %zu: %.2f ms (target < %.0f ms): %s\n", n,
               median, kStartTargetMs, median < kStartTargetMs ? "met" : "MISSED");
   std::printf("peak memory, largest of %zu: %.2f MB (target < %.0f MB): %s\n", n, peak,
-              kMemoryTargetMb, peak < kMemoryTargetMb ? "met" : "MISSED");
+              memory_target, peak < memory_target ? "met" : "MISSED");
   if (!any_before_white)
     std::printf("note: the window was never seen before it turned white; the time includes "
                 "the wait until it could be read\n");

@@ -80,27 +80,27 @@ void Repeated(benchmark::internal::Benchmark* b) { b->Repetitions(7)->ReportAggr
 
 void BM_BoardPass(benchmark::State& state) {
   RunProgram(MidGame(), [&](plat::Handle hwnd) {
-    if (turn != 1 || map != 2) {
+    if (turn != kPieceSelected || map != 2) {
       state.SkipWithError("the scripted game did not reach its mid-game position");
       return;
     }
     for (int k = 0; k < kWarmPasses; k++) Repaint(hwnd);
     for (auto _ : state) Repaint(hwnd);
     // Every pass must have drawn the same selected position.
-    if (turn != 1 || xs2[xx][yy] != kSelected) state.SkipWithError("the position changed");
+    if (turn != kPieceSelected || xs2[xx][yy] != kSelected) state.SkipWithError("the position changed");
   });
 }
 BENCHMARK(BM_BoardPass)->Unit(benchmark::kMicrosecond)->Apply(Repeated);
 
 void BM_MenuRedraw(benchmark::State& state) {
   RunProgram(MenuMiss(), [&](plat::Handle hwnd) {
-    if (turn != -4) {
+    if (turn != kChoosingMap) {
       state.SkipWithError("the menu is not waiting for a map");
       return;
     }
     for (int k = 0; k < kWarmPasses; k++) Repaint(hwnd);
     for (auto _ : state) Repaint(hwnd);
-    if (turn != -4) state.SkipWithError("the menu left its phase");
+    if (turn != kChoosingMap) state.SkipWithError("the menu left its phase");
   });
 }
 BENCHMARK(BM_MenuRedraw)->Unit(benchmark::kMicrosecond)->Apply(Repeated);

@@ -90,7 +90,7 @@ int Count(int code) {
 }
 
 struct Watch {
-  int turn_before = -3;  // the phase after the previous pass
+  int turn_before = kMenuDue;  // the phase after the previous pass
   int rocks[9][9] = {};
   int paints_seen = 0;
 };
@@ -109,11 +109,12 @@ void CheckPass(Watch& w) {
       if ((c == 0 || r == 0) && code != kEmpty) Fail("index 0 written");
       if (xs2[c][r] < 0 || xs2[c][r] > 2) Fail("overlay mark");
     }
-  if (turn != -3 && turn != -4 && turn != 0 && turn != 1) Fail("phase between passes");
+  if (turn != kMenuDue && turn != kChoosingMap && turn != kAwaitingSelection && turn != kPieceSelected)
+    Fail("phase between passes");
   if (whogo != kRed && whogo != kBlue) Fail("player to move");
 
   // Only a pass that begins in the map choice may change the rocks.
-  if (w.turn_before != -4)
+  if (w.turn_before != kChoosingMap)
     for (int c = 1; c <= 8; c++)
       for (int r = 1; r <= 8; r++)
         if ((xs[c][r] == kRock) != (w.rocks[c][r] != 0)) Fail("a rock moved");
@@ -139,11 +140,11 @@ void CheckPass(Watch& w) {
   if (texts[logo + 2] != std::to_string(blue)) Fail("blue score " + texts[logo + 2] + " for " + std::to_string(blue));
 
   const std::string last = texts.back();
-  if (turn == 0 || turn == 1) {
+  if (turn == kAwaitingSelection || turn == kPieceSelected) {
     if (Count(whogo) == 0) Fail("game goes on without a piece to move");
     if (Count(kEmpty) == 0) Fail("game goes on with a full board");
     if (last != (whogo == kRed ? "It's red's turn." : "It's blue's turn.")) Fail("turn line: " + last);
-  } else if (turn == -3) {
+  } else if (turn == kMenuDue) {
     // The last announcement is of the last check that fired.
     int winner = whogo == kRed ? kBlue : kRed;
     if (Count(kEmpty) == 0) winner = blue > red ? kBlue : kRed;
@@ -188,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       plat::headless::post_resize(in.byte() * 5, in.byte() * 5);
     } else if (op == 9) {
       // A random position, on a board waiting for a selection.
-      if (turn == 0) {
+      if (turn == kAwaitingSelection) {
         static const int kCodes[] = {kEmpty, kRed, kRock, kBlue};
         for (int c = 1; c <= 8; c++)
           for (int r = 1; r <= 8; r += 4) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/GAME.h"
+#include "game/GEOMETRY.h"
 #include "game/STEPS.h"
 #include "gui/GUI_TOP.h"
 
@@ -12,7 +13,7 @@
 kx::matrix<int> xs KX_BUILT_FIRST(9, 9, 0);
 kx::matrix<int> xs2 KX_BUILT_FIRST(9, 9, 0);
 int map = 0;
-int turn = -3;
+int turn = kMenuDue;
 int xx = 0;
 int yy = 0;
 int type = 0;
@@ -22,21 +23,74 @@ GuiClass GUI KX_BUILT_SECOND;
 
 namespace {
 
-bool InNewArea(int ey, int eyy) { return (ey == 12 || ey == 13) && eyy == 8; }
-bool InQuitArea(int ey, int eyy) { return (ey == 12 || ey == 13) && eyy == 9; }
+using geometry::Contains;
 
-bool InBox(int x, int y, int left, int top, int right, int bottom) {
-  return x >= left && x <= right && y >= top && y <= bottom;
+// The map whose square holds the click; 0 for none. The squares do not
+// overlap, so the order they are tried in changes nothing.
+int MapSquareAt(int x, int y) {
+  for (const geometry::MapSquare& s : geometry::kMapSquares)
+    if (Contains(geometry::HitArea(s), x, y)) return s.map;
+  return 0;
 }
 
-// The map square under the click, tested in the order 4, 5, 2, 3, 1; 0 for none.
-int MapSquareAt(int x, int y) {
-  if (InBox(x, y, 200, 200, 250, 250)) return 4;
-  if (InBox(x, y, 300, 200, 350, 250)) return 5;
-  if (InBox(x, y, 300, 100, 350, 150)) return 2;
-  if (InBox(x, y, 400, 100, 450, 150)) return 3;
-  if (InBox(x, y, 200, 100, 250, 150)) return 1;
-  return 0;
+void ClearBoard() {
+  for (int c = 1; c <= geometry::kCells; c++)
+    for (int r = 1; r <= geometry::kCells; r++) xs[c][r] = kEmpty;
+}
+
+void ClearOverlay() {
+  for (int c = 1; c <= geometry::kCells; c++)
+    for (int r = 1; r <= geometry::kCells; r++) xs2[c][r] = kNoMark;
+}
+
+// The map choice, on the menu: Quit, or a map square, which starts a game in
+// this same pass. Returns whether the pass goes on to the board; on a click
+// that chose nothing the menu is drawn again and the pass ends.
+bool ChooseMap(int x, int y) {
+  if (Contains(geometry::kQuitButton.area, x, y)) std::exit(0);
+  // Reset before the squares are tested, so even a miss leaves an empty board.
+  ClearBoard();
+  const int square = MapSquareAt(x, y);
+  if (square == 0) {
+    RedrawMenu();
+    return false;
+  }
+  map = square;
+  turn = kLayoutDue;
+  return true;
+}
+
+// The board screen and the rules: one step of a game. The check sees the
+// board as the previous pass left it, the cells and scores as this pass's
+// click leaves it, and the end checks the phase already settled.
+void BoardPass(int x, int y) {
+  if (turn == kLayoutDue) {
+    turn = kTurnStart;
+    PlaceLayout();
+  }
+  DrawButtons();
+  if (check(xs, whogo) == 0) FillForBlockedPlayer();
+  DrawGrid();
+
+  int i = 1;
+  int ii = 1;
+  HandleBoardClick(x, y, &i, &ii);
+  if (turn != kPieceSelected) ClearOverlay();
+  if (turn == kAwaitingSelection && xs[i][ii] == whogo) SelectAndMark(i, ii);
+
+  DrawCells();
+  DrawLogo();
+  int red = 0;
+  int blue = 0;
+  DrawScores(&red, &blue);
+
+  // A move, or the first pass of a game, ends with the next selection due.
+  if (turn == kMoved) turn = kTurnStart;
+  if (turn == kTurnStart) turn = kAwaitingSelection;
+
+  const int end = EndChecks(red, blue);
+  DrawTurnLine(end);
+  if (end == 1) EndWipe();
 }
 
 }  // namespace
@@ -48,7 +102,7 @@ String GuiClass::Title() { return String("Kestrate X            by the Kestrate 
 
 void GuiClass::GuiMouseClick(int x, int y) {
   // After a game has ended the next click only brings up the menu.
-  if (turn == -3) return;
+  if (turn == kMenuDue) return;
   LastX = x;
   LastY = y;
   NumClicks++;
@@ -56,60 +110,13 @@ void GuiClass::GuiMouseClick(int x, int y) {
 
 void GuiClass::GuiPaint() {
   // New works in every phase, before anything else.
-  int ey = GridIndex(LastX);
-  int eyy = GridIndex(LastY);
-  if (InNewArea(ey, eyy)) turn = -3;
+  if (Contains(geometry::kNewButton.area, LastX, LastY)) turn = kMenuDue;
 
-  if (turn == -3) {
+  if (turn == kMenuDue) {
     DrawMenu();
-    turn = -4;
+    turn = kChoosingMap;
     return;
   }
-
-  if (turn == -4) {
-    ey = GridIndex(LastX);
-    eyy = GridIndex(LastY);
-    if (InQuitArea(ey, eyy)) std::exit(0);
-    for (int c = 1; c <= 8; c++)
-      for (int r = 1; r <= 8; r++) xs[c][r] = kEmpty;
-    int square = MapSquareAt(LastX, LastY);
-    if (square == 0) {
-      RedrawMenu();
-      return;
-    }
-    map = square;
-    turn = -2;
-  }
-
-  if (turn < -2) return;
-
-  if (turn == -2) {
-    turn = -1;
-    PlaceLayout();
-  }
-  DrawButtons();
-  // The check sees the board as the previous pass left it.
-  if (check(xs, whogo) == 0) FillForBlockedPlayer();
-  DrawGrid();
-
-  int i = 1;
-  int ii = 1;
-  HandleBoardClick(LastX, LastY, &i, &ii);
-  if (turn != 1)
-    for (int c = 1; c <= 8; c++)
-      for (int r = 1; r <= 8; r++) xs2[c][r] = kNoMark;
-  if (turn == 0 && xs[i][ii] == whogo) SelectAndMark(i, ii);
-
-  DrawCells();
-  DrawLogo();
-  int red = 0;
-  int blue = 0;
-  DrawScores(&red, &blue);
-
-  if (turn == 2) turn = -1;
-  if (turn == -1) turn = 0;
-
-  int end = EndChecks(red, blue);
-  DrawTurnLine(end);
-  if (end == 1) EndWipe();
+  if (turn == kChoosingMap && !ChooseMap(LastX, LastY)) return;
+  BoardPass(LastX, LastY);
 }

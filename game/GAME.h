@@ -19,12 +19,23 @@ constexpr int kNoMark = 0;
 constexpr int kSelected = 1;
 constexpr int kTarget = 2;
 
+// The phases held in `turn`. Between paint passes it is always the menu due,
+// choosing a map, awaiting a selection or a piece selected; the other three
+// last only within the pass that sets them.
+constexpr int kChoosingMap = -4;         // the menu is shown; a click picks a map or quits
+constexpr int kMenuDue = -3;             // the next pass draws the menu; clicks are not recorded
+constexpr int kLayoutDue = -2;           // a map was picked; this pass places its layout
+constexpr int kTurnStart = -1;           // a layout placed or a move made: no selection in this pass
+constexpr int kAwaitingSelection = 0;    // a click on a piece of the player to move selects it
+constexpr int kPieceSelected = 1;        // a click on a target moves, on another own piece re-selects
+constexpr int kMoved = 2;                // a move made in this pass
+
 // Cell (c, r) is xs[c][r], c the column and r the row, both 1 to 8; index 0
 // is never a cell and stays 0.
 extern kx::matrix<int> xs;   // the board: one cell code per cell
 extern kx::matrix<int> xs2;  // the overlay: one mark per cell
 extern int map;              // the chosen layout, 1 to 5; 0 before the first choice
-extern int turn;             // the phase: -3 menu due, -4 choosing map, 0 awaiting selection, 1 piece selected
+extern int turn;             // the phase, one of the values above
 extern int xx;               // column of the selected piece
 extern int yy;               // row of the selected piece
 extern int type;             // code of the piece being moved, 0 between moves

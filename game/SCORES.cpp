@@ -50,14 +50,14 @@ int EndChecks(int red, int blue) {
     end = 1;
     gotoxy(1, 100);
     Announce(OtherPlayer(whogo));
-    turn = -3;
+    turn = kMenuDue;
   }
   if (CountCells(kEmpty) == 0) {
     end = 1;
     gotoxy(1, 100);
     // Equal counts go to Red: there is no draw.
     Announce(blue > red ? kBlue : kRed);
-    turn = -3;
+    turn = kMenuDue;
   }
   return end;
 }

@@ -4,82 +4,123 @@
 // board's buttons and of the redrawn menu's Quit rely on the Arial left
 // selected by the pass before.
 #include "game/GAME.h"
+#include "game/GEOMETRY.h"
 #include "game/STEPS.h"
 #include "gui/GUI_TOP.h"
 
 namespace {
 
-void DrawMapSquares() {
-  static const struct {
-    int left, top, right, bottom, label_x, label_y;
-    const char* label;
-  } kSquares[] = {
-      {200, 100, 250, 150, 215, 135, "1"}, {300, 100, 350, 150, 315, 135, "2"},
-      {400, 100, 450, 150, 415, 135, "3"}, {200, 200, 250, 250, 215, 235, "4"},
-      {300, 200, 350, 250, 315, 235, "5"},
-  };
-  for (const auto& s : kSquares) {
-    FilledRectangle(s.left, s.top, s.right, s.bottom);
-    gotoxy(s.label_x, s.label_y);
-    DrawText(String(s.label));
-  }
-}
+using geometry::Box;
+using geometry::kCells;
+
+constexpr int kWipeSteps = 6;
+constexpr long kWipePause = 1000000;
 
 const char kPrompt[] = "Click the map you want and prepare to kestrate!";
 
-}  // namespace
+void Frame(Box b) { Rectangle(b.left, b.top, b.right, b.bottom); }
+void Fill(Box b) { FilledRectangle(b.left, b.top, b.right, b.bottom); }
+void MoveTo(geometry::Point p) { gotoxy(p.x, p.y); }
 
-// Pen and fill must both be black already.
-void Wipe() {
-  for (int i = 1; i <= 6; i++) {
-    CountedPause(1000000);
-    FilledRectangle(1, 1, 115 * i, 100 * i);
-  }
-}
-
-void DrawMenu() {
+void BlackPenAndFill() {
   SetFillColor(BLACK);
   SetColor(BLACK);
-  Wipe();
-  SetTextColor(VIOLET);
-  SetTextFont(String("Times New Roman"));
+}
+
+// In the face selected before: Times New Roman on the menu's first drawing,
+// Arial everywhere else.
+void DrawQuitLabel() {
+  SetTextSize(30);
+  MoveTo(geometry::kQuitButton.label);
+  DrawText(String("Quit"));
+}
+
+// The menu's Quit sits in a grey frame.
+void DrawMenuQuit(Box frame) {
   SetColor(GRAY);
   SetTextColor(VIOLET);
   SetThickness(5);
-  Rectangle(500, 371, 556, 410);
-  SetTextSize(30);
-  gotoxy(505, 400);
-  DrawText(String("Quit"));
+  Frame(frame);
+  DrawQuitLabel();
+}
+
+// Also leaves the violet pen, 10 pixels thick, and the black fill that the
+// map squares are drawn with.
+void DrawPrompt(int x) {
+  SetTextFont(String("Times New Roman"));
   SetTextSize(35);
   SetColor(VIOLET);
   SetFillColor(BLACK);
   SetThickness(10);
-  gotoxy(10, 40);
+  gotoxy(x, 40);
   DrawText(String(kPrompt));
+}
+
+// The squares' numbers are in Arial, which the next pass's labels rely on.
+void DrawMapSquares() {
   SetTextFont(String("Arial"));
+  for (const geometry::MapSquare& s : geometry::kMapSquares) {
+    Fill(s.square);
+    MoveTo(s.label);
+    DrawText(s.map);
+  }
+}
+
+void DrawCell(int c, int r) {
+  const int code = xs[c][r];
+  const int mark = xs2[c][r];
+  const Box box = geometry::CellInterior(c, r);
+  if (code == kRock) {
+    SetColor(GRAY);
+    SetFillColor(BLACK);
+    SetThickness(6);
+    Fill(box);
+  } else if ((code == kRed || code == kBlue) && mark == kNoMark) {
+    SetColor(code == kRed ? RED : BLUE);
+    SetFillColor(code == kRed ? RED : BLUE);
+    SetThickness(6);
+    Fill(box);
+  } else if (mark == kSelected) {
+    SetColor(YELLOW);
+    SetFillColor(code == kRed ? RED : BLUE);
+    SetThickness(6);
+    Fill(box);
+  } else if (mark == kTarget) {
+    SetColor(YELLOW);
+    SetThickness(6);
+    Frame(box);
+  }
+}
+
+}  // namespace
+
+// The black field grows from the top-left corner in six steps, each after a
+// pause. Pen and fill must both be black already.
+void Wipe() {
+  const Box field = geometry::kMenuField;
+  for (int i = 1; i <= kWipeSteps; i++) {
+    CountedPause(kWipePause);
+    FilledRectangle(field.left, field.top, field.right * i / kWipeSteps,
+                    field.bottom * i / kWipeSteps);
+  }
+}
+
+// The first drawing of the menu differs from its redraw in the wipe, the
+// narrower Quit frame, the face of "Quit" and where the prompt starts.
+void DrawMenu() {
+  BlackPenAndFill();
+  Wipe();
+  SetTextFont(String("Times New Roman"));
+  DrawMenuQuit(geometry::kMenuQuitFrame);
+  DrawPrompt(10);
   DrawMapSquares();
 }
 
 void RedrawMenu() {
-  SetFillColor(BLACK);
-  SetColor(BLACK);
-  FilledRectangle(1, 1, 690, 600);
-  SetColor(GRAY);
-  SetTextColor(VIOLET);
-  SetThickness(5);
-  Rectangle(491, 371, 570, 410);
-  SetTextSize(30);
-  gotoxy(505, 400);
-  DrawText(String("Quit"));
-  SetTextFont(String("Times New Roman"));
-  SetTextSize(35);
-  SetColor(VIOLET);
-  SetFillColor(BLACK);
-  SetThickness(10);
-  gotoxy(18, 40);
-  SetTextColor(VIOLET);
-  DrawText(String(kPrompt));
-  SetTextFont(String("Arial"));
+  BlackPenAndFill();
+  Fill(geometry::kMenuField);
+  DrawMenuQuit(geometry::kQuitButton.frame);
+  DrawPrompt(18);
   DrawMapSquares();
 }
 
@@ -87,49 +128,26 @@ void DrawButtons() {
   SetColor(BLACK);
   SetTextColor(VIOLET);
   SetThickness(5);
-  Rectangle(491, 371, 570, 410);
-  Rectangle(491, 331, 570, 370);
-  SetTextSize(30);
-  gotoxy(505, 400);
-  DrawText(String("Quit"));
-  gotoxy(505, 360);
+  Frame(geometry::kQuitButton.frame);
+  Frame(geometry::kNewButton.frame);
+  DrawQuitLabel();
+  MoveTo(geometry::kNewButton.label);
   DrawText(String("New"));
 }
 
 void DrawGrid() {
+  using geometry::GridLine;
+  using geometry::kBoardEnd;
+  using geometry::kBoardOrigin;
   SetColor(BLACK);
   SetThickness(1);
-  for (int k = 0; k <= 8; k++) Line(50 + 40 * k, 50, 50 + 40 * k, 370);
-  for (int k = 0; k <= 8; k++) Line(50, 50 + 40 * k, 370, 50 + 40 * k);
+  for (int n = 1; n <= kCells + 1; n++) Line(GridLine(n), kBoardOrigin, GridLine(n), kBoardEnd);
+  for (int n = 1; n <= kCells + 1; n++) Line(kBoardOrigin, GridLine(n), kBoardEnd, GridLine(n));
 }
 
 void DrawCells() {
-  for (int c = 1; c <= 8; c++)
-    for (int r = 1; r <= 8; r++) {
-      int code = xs[c][r];
-      int mark = xs2[c][r];
-      int x1 = 40 * c + 11, y1 = 40 * r + 11, x2 = 40 * c + 50, y2 = 40 * r + 50;
-      if (code == kRock) {
-        SetColor(GRAY);
-        SetFillColor(BLACK);
-        SetThickness(6);
-        FilledRectangle(x1, y1, x2, y2);
-      } else if ((code == kRed || code == kBlue) && mark == kNoMark) {
-        SetColor(code == kRed ? RED : BLUE);
-        SetFillColor(code == kRed ? RED : BLUE);
-        SetThickness(6);
-        FilledRectangle(x1, y1, x2, y2);
-      } else if (mark == kSelected) {
-        SetColor(YELLOW);
-        SetFillColor(code == kRed ? RED : BLUE);
-        SetThickness(6);
-        FilledRectangle(x1, y1, x2, y2);
-      } else if (mark == kTarget) {
-        SetColor(YELLOW);
-        SetThickness(6);
-        Rectangle(x1, y1, x2, y2);
-      }
-    }
+  for (int c = 1; c <= kCells; c++)
+    for (int r = 1; r <= kCells; r++) DrawCell(c, r);
 }
 
 void DrawLogo() {

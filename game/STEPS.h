@@ -3,11 +3,9 @@
 // the globals of game/GAME.h.
 #pragma once
 
-// Turns a pixel into a column or row number: the 39 pixels left of or above
-// the board still count as 1, because the division truncates toward zero.
-inline int GridIndex(int p) { return (p - 50) / 40 + 1; }
+#include "game/GAME.h"
 
-inline int OtherPlayer(int player) { return player == 4 ? 1 : 4; }
+inline int OtherPlayer(int player) { return player == kBlue ? kRed : kBlue; }
 
 // game/SCREENS.cpp
 void Wipe();

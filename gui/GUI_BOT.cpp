@@ -66,51 +66,61 @@ namespace {
 
 const char kClassName[] = "MyGui";
 
-}  // namespace
+void RegisterWindowClass(std::uint16_t instance) {
+  plat::WindowClass window_class;
+  window_class.style = plat::kClassRedrawOnWidth | plat::kClassRedrawOnHeight;
+  window_class.procedure = WndProc;
+  window_class.instance = instance;
+  window_class.icon = plat::StockIcon::Application;
+  window_class.cursor = plat::StockCursor::Arrow;
+  window_class.background = plat::stock_object(plat::Stock::WhiteBrush);
+  window_class.name = kClassName;
+  // A class left by an earlier run in this process serves just as well.
+  plat::register_class(window_class);
+}
 
-std::int16_t WinMain(std::uint16_t hCurrentInst, std::uint16_t hPreviousInst, const char*,
-                     std::int16_t nCmdShow) {
-  if (hPreviousInst == 0) {
-    plat::WindowClass window_class;
-    window_class.style = plat::kClassRedrawOnWidth | plat::kClassRedrawOnHeight;
-    window_class.procedure = WndProc;
-    window_class.instance = hCurrentInst;
-    window_class.icon = plat::StockIcon::Application;
-    window_class.cursor = plat::StockCursor::Arrow;
-    window_class.background = plat::stock_object(plat::Stock::WhiteBrush);
-    window_class.name = kClassName;
-    // A class left by an earlier run in this process serves just as well.
-    plat::register_class(window_class);
-  }
-
+// The window's outer size is the whole screen. The caption lives only as
+// long as the creation needs it.
+plat::Handle CreateMainWindow(std::uint16_t instance) {
   const int width = plat::screen_width();
   const int height = plat::screen_height();
+  const String caption = GUI.Title();
+  return plat::create_window(kClassName, caption.c_str(), plat::kStyleOverlapped, 0, 0, width,
+                             height, instance);
+}
 
-  GlobalhInstance = hCurrentInst;
-
-  plat::Handle hwnd = 0;
-  {
-    const String caption = GUI.Title();
-    hwnd = plat::create_window(kClassName, caption.c_str(), plat::kStyleOverlapped, 0, 0, width,
-                               height, hCurrentInst);
-  }
+// Without a window there is nothing to run: the program says why and ends,
+// instead of waiting for messages that will never come.
+plat::Handle OpenWindow(std::uint16_t instance) {
+  const plat::Handle hwnd = CreateMainWindow(instance);
   if (hwnd == 0) {
-    // Without a window there is nothing to run; say why instead of waiting
-    // for messages that will never come.
     std::fprintf(stderr, "%s: cannot open the window: %s\n", program_invocation_short_name,
                  plat::last_error());
     std::exit(1);
   }
+  return hwnd;
+}
 
-  plat::show_window(hwnd, nCmdShow);
-  plat::update_window(hwnd);  // the first paint runs here, before the loop
-
+// Runs until the quit message; returns its code.
+std::int16_t RunMessageLoop() {
   plat::Message message;
   while (plat::get_message(&message)) {
     plat::translate_message(&message);
     plat::dispatch_message(&message);
   }
   return static_cast<std::int16_t>(message.wparam);
+}
+
+}  // namespace
+
+std::int16_t WinMain(std::uint16_t hCurrentInst, std::uint16_t hPreviousInst, const char*,
+                     std::int16_t nCmdShow) {
+  if (hPreviousInst == 0) RegisterWindowClass(hCurrentInst);
+  GlobalhInstance = hCurrentInst;
+  const plat::Handle hwnd = OpenWindow(hCurrentInst);
+  plat::show_window(hwnd, nCmdShow);
+  plat::update_window(hwnd);  // the first paint runs here, before the loop
+  return RunMessageLoop();
 }
 
 std::int32_t WndProc(std::uint16_t hWnd, std::uint16_t message, std::uint16_t wParam,
@@ -322,13 +332,9 @@ void SetTextFont(String NewFontName) {
 
 namespace {
 
-// Draws at the drawing position, which text_out moves by the text's width
-// when left-aligned and leaves alone when centred.
-void draw_text(const char* text, int length, unsigned horizontal) {
-  if (no_surface()) return;
-  const plat::Handle hdc = gui_out._hdc;
-  plat::set_text_colour(hdc, text_colour());
-
+// The font of the drawing state, as the platform takes it; the face name
+// points into gui_out.
+plat::FontRequest current_font() {
   plat::FontRequest request;
   request.height = gui_out.FontSize;
   request.width = 0;
@@ -344,7 +350,16 @@ void draw_text(const char* text, int length, unsigned horizontal) {
   request.quality = plat::kProofQuality;
   request.pitch_and_family = gui_out.FontFamily | plat::kVariablePitch;
   request.face = gui_out.FontName.c_str();
-  const plat::Handle font = plat::create_font(request);
+  return request;
+}
+
+// Draws at the drawing position, which text_out moves by the text's width
+// when left-aligned and leaves alone when centred.
+void draw_text(const char* text, int length, unsigned horizontal) {
+  if (no_surface()) return;
+  const plat::Handle hdc = gui_out._hdc;
+  plat::set_text_colour(hdc, text_colour());
+  const plat::Handle font = plat::create_font(current_font());
   const plat::Handle old_font = plat::select_object(hdc, font);
 
   plat::set_text_align(hdc, plat::kAlignUpdatePosition | plat::kAlignBaseline | horizontal);

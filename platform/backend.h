@@ -3,9 +3,13 @@
 // the pacing of counted pauses. The shared core turns native events into
 // messages and keeps every queue and painting rule; a backend only reports
 // what happened and shows pixels.
+//
+// The core checks what the framework hands in before it reaches a backend:
+// every string a backend is given is a valid C string, never null.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/surface.h"
@@ -23,12 +27,20 @@ struct NativeEvent {
   int height = 0;
 };
 
+// A message box's buttons and icon, decoded by the core from the framework's
+// flag word.
+enum class BoxButtons { Ok, YesNo };
+enum class BoxIcon { None, Stop, Information, Question };
+
 class Backend {
  public:
   virtual ~Backend() = default;
 
   // Connects to the display; false when there is none.
   virtual bool connect() = 0;
+  // After a failed connect: which display was tried and why it failed, for
+  // the user to read ("" when there is nothing to add).
+  virtual std::string connect_failure() { return {}; }
   // The screen size reported to the application (already divided by any
   // whole-number display scale).
   virtual int screen_width() = 0;
@@ -38,6 +50,9 @@ class Backend {
   // reports its client size. false when the display refuses.
   virtual bool open_window(const char* class_name, const char* caption, int x, int y, int width,
                            int height, int* client_width, int* client_height) = 0;
+  // After a failed open_window: why the display could not show it, when
+  // there is more to say than that it refused ("" otherwise).
+  virtual std::string open_failure() { return {}; }
   virtual void show_window() = 0;
   virtual void close_window() = 0;
 
@@ -48,7 +63,11 @@ class Backend {
   // spinning); without, returns false at once when none is queued.
   virtual bool next_event(NativeEvent* event, bool wait) = 0;
 
-  virtual int message_box(bool owned, const char* text, const char* caption, unsigned flags) = 0;
+  // Modal; `owned`: the box belongs to the open window. Answers kAnswerOk,
+  // kAnswerYes or kAnswerNo once the user has, kAnswerNone when no box can
+  // be shown.
+  virtual int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                          BoxIcon icon) = 0;
 
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;

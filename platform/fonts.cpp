@@ -65,13 +65,29 @@ bool same_name(const std::string& a, const std::string& b) {
   return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
-bool face_opens(const std::string& path, long index, std::string* family) {
+namespace {
+
+FT_Error open_face(const ResolvedFace& face, FT_Face* out) {
+  if (face.data != nullptr)
+    return FT_New_Memory_Face(library().ft, face.data, static_cast<FT_Long>(face.size), face.index, out);
+  return FT_New_Face(library().ft, face.path.c_str(), face.index, out);
+}
+
+}  // namespace
+
+bool face_opens(const ResolvedFace& face, std::string* family) {
   FT_Face f = nullptr;
-  if (library().ft == nullptr || FT_New_Face(library().ft, path.c_str(), index, &f) != 0)
-    return false;
+  if (library().ft == nullptr || open_face(face, &f) != 0) return false;
   if (family != nullptr) *family = f->family_name ? f->family_name : "";
   FT_Done_Face(f);
   return true;
+}
+
+bool face_opens(const std::string& path, long index, std::string* family) {
+  ResolvedFace face;
+  face.path = path;
+  face.index = index;
+  return face_opens(face, family);
 }
 
 namespace {
@@ -98,8 +114,7 @@ long round_div(long a, long b) { return (2 * a + b) / (2 * b); }  // a >= 0, b >
 std::unique_ptr<SizedFaceImpl> open_sized(const ResolvedFace* resolved, int height, bool em) {
   auto impl = std::make_unique<SizedFaceImpl>();
   impl->resolved = resolved;
-  if (FT_New_Face(library().ft, resolved->path.c_str(), resolved->index, &impl->face) != 0)
-    return nullptr;
+  if (open_face(*resolved, &impl->face) != 0) return nullptr;
   FT_Face face = impl->face;
   long win_ascent = 0;
   long win_descent = 0;
@@ -129,6 +144,25 @@ std::unique_ptr<SizedFaceImpl> open_sized(const ResolvedFace* resolved, int heig
     FT_Select_Size(face, 0);
   }
   return impl;
+}
+
+// The rendered bitmap as one coverage byte per pixel, top row first; a
+// 1-bit bitmap covers a pixel fully or not at all.
+void copy_coverage(const FT_Bitmap& bitmap, Glyph* glyph) {
+  glyph->coverage.resize(static_cast<std::size_t>(glyph->width) * glyph->rows);
+  const int pitch = bitmap.pitch;
+  for (int row = 0; row < glyph->rows; ++row) {
+    const unsigned char* src =
+        pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * pitch
+                   : bitmap.buffer + static_cast<long>(glyph->rows - 1 - row) * -pitch;
+    std::uint8_t* out = &glyph->coverage[static_cast<std::size_t>(row) * glyph->width];
+    for (int col = 0; col < glyph->width; ++col) {
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        out[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+      else
+        out[col] = src[col];
+    }
+  }
 }
 
 }  // namespace
@@ -172,20 +206,7 @@ const Glyph& SizedFace::glyph(unsigned char c) {
   slot->top = face->glyph->bitmap_top;
   slot->width = static_cast<int>(bitmap.width);
   slot->rows = static_cast<int>(bitmap.rows);
-  slot->coverage.resize(static_cast<std::size_t>(slot->width) * slot->rows);
-  const int pitch = bitmap.pitch;
-  for (int row = 0; row < slot->rows; ++row) {
-    const unsigned char* src = pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * pitch
-                                          : bitmap.buffer + static_cast<long>(slot->rows - 1 - row) * -pitch;
-    for (int col = 0; col < slot->width; ++col) {
-      std::uint8_t value;
-      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-        value = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-      else
-        value = src[col];
-      slot->coverage[static_cast<std::size_t>(row) * slot->width + col] = value;
-    }
-  }
+  copy_coverage(bitmap, slot.get());
   return *slot;
 }
 

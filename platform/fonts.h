@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,10 @@ struct ResolvedFace {
   std::string path;
   long index = 0;       // face index within the file
   std::string family;   // the family actually used, e.g. "Liberation Sans"
+  // A face built into the program is read from memory instead of `path`
+  // (which then only names it).
+  const unsigned char* data = nullptr;
+  std::size_t size = 0;
 };
 
 // Finds the face for a typeface name, a pitch-and-family code and a style.

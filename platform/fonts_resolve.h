@@ -19,6 +19,8 @@ std::unique_ptr<ResolvedFace> find_face(const std::string& name, int pitch_and_f
 // Whether FreeType opens face `index` of the file at `path`; when it does and
 // `family` is given, the family name the file itself states.
 bool face_opens(const std::string& path, long index, std::string* family);
+// The same for a face that may be built into the program.
+bool face_opens(const ResolvedFace& face, std::string* family);
 
 bool same_name(const std::string& a, const std::string& b);  // ASCII, any case
 

@@ -1,11 +1,16 @@
 // Face finding on the desktop: fontconfig knows which faces are installed and
-// which stand in for the names programs ask for.
+// which stand in for the names programs ask for; the faces built into the
+// program are the last resort.
 
 #include <fontconfig/fontconfig.h>
 
+#include <errno.h>  // program_invocation_short_name
+
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "platform/fonts_embedded.h"
 #include "platform/fonts_resolve.h"
 
 namespace plat::fonts {
@@ -21,21 +26,6 @@ constexpr MetricTwin kMetricTwins[] = {
     {"Arial", {"Liberation Sans", "Arimo"}},
     {"Times New Roman", {"Liberation Serif", "Tinos"}},
     {"Courier New", {"Liberation Mono", "Cousine"}},
-};
-
-// Known Debian files, used only when fontconfig finds nothing at all.
-struct LastResort {
-  bool serif;
-  bool bold;
-  const char* path;
-};
-constexpr LastResort kLastResorts[] = {
-    {true, false, "/usr/share/fonts/truetype/liberation/LiberationSerif-Regular.ttf"},
-    {true, true, "/usr/share/fonts/truetype/liberation/LiberationSerif-Bold.ttf"},
-    {false, false, "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"},
-    {false, true, "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"},
-    {false, false, "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-    {false, true, "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
 };
 
 bool have_fontconfig() {
@@ -118,18 +108,31 @@ bool find_with_fontconfig(const std::string& name, bool parse, bool bold, bool i
 
 bool opens(const ResolvedFace& face) { return face_opens(face.path, face.index, nullptr); }
 
-bool find_last_resort(bool serif, bool bold, ResolvedFace* face) {
-  for (int pass = 0; pass < 2; ++pass) {
-    for (const LastResort& lr : kLastResorts) {
-      // First the wanted family and weight, then anything that opens.
-      if (pass == 0 && (lr.serif != serif || lr.bold != bold)) continue;
-      std::string family;
-      if (!face_opens(lr.path, 0, &family)) continue;
-      face->path = lr.path;
-      face->index = 0;
-      face->family = family;
-      return true;
+// When fontconfig finds nothing at all (no configuration, no font folders, or
+// only faces FreeType cannot open): the faces built into the program, which
+// are those the names map to anyway, so that every text still shows. Said
+// once, since the user may wonder why the desktop's fonts are not used.
+bool find_built_in(bool serif, bool bold, ResolvedFace* face) {
+  const std::string wanted = std::string(serif ? "LiberationSerif" : "LiberationSans") +
+                             (bold ? "-Bold" : "-Regular");
+  int count = 0;
+  const EmbeddedFace* faces = embedded_faces(&count);
+  for (int i = 0; i < count; ++i) {
+    if (wanted != faces[i].name) continue;
+    face->path = faces[i].name;
+    face->index = 0;
+    face->data = faces[i].data;
+    face->size = faces[i].size;
+    if (!face_opens(*face, &face->family)) return false;
+    static bool said = false;
+    if (!said) {
+      said = true;
+      std::fprintf(stderr,
+                   "%s: fontconfig finds no usable font; text is drawn in the built-in "
+                   "Liberation Sans and Liberation Serif\n",
+                   program_invocation_short_name);
     }
+    return true;
   }
   return false;
 }
@@ -144,7 +147,7 @@ std::unique_ptr<ResolvedFace> find_face(const std::string& name, int pitch_and_f
     if (find_with_fontconfig("sans-serif:bold", true, true, italic, true, face.get()) &&
         opens(*face))
       return face;
-    if (find_last_resort(false, true, face.get())) return face;
+    if (find_built_in(false, true, face.get())) return face;
     return nullptr;
   }
   if (!name.empty() &&
@@ -154,7 +157,7 @@ std::unique_ptr<ResolvedFace> find_face(const std::string& name, int pitch_and_f
   const char* generic = generic_for(pitch_and_family);
   if (find_with_fontconfig(generic, false, bold, italic, true, face.get()) && opens(*face))
     return face;
-  if (find_last_resort(std::strcmp(generic, "serif") == 0, bold, face.get())) return face;
+  if (find_built_in(std::strcmp(generic, "serif") == 0, bold, face.get())) return face;
   return nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/colour.h"
 #include "platform/objects.h"
 #include "platform/trace.h"
 
@@ -72,7 +73,10 @@ bool ensure_connected() {
   Core& c = core();
   if (!c.connected) {
     c.connected = backend().connect();
-    if (!c.connected) fail("no display");
+    if (!c.connected) {
+      const std::string why = backend().connect_failure();
+      c.last_error = why.empty() ? "no display" : "no display: " + why;
+    }
   }
   return c.connected;
 }
@@ -89,7 +93,7 @@ Rect merge(const Rect& a, const Rect& b) {
 Colour background_colour(const Window& w, bool* solid) {
   const BrushData* brush = brush_data(w.background);
   *solid = brush && !brush->hollow;
-  return *solid ? (brush->colour & 0x00FFFFFFu) : kWhite;
+  return *solid ? rgb(brush->colour) : kWhite;
 }
 
 void invalidate_whole(Window& w, bool erase) {
@@ -100,12 +104,7 @@ void invalidate_whole(Window& w, bool erase) {
 bool is_invalid(const Window& w) { return !is_empty(intersect(w.invalid, whole_client(w))); }
 
 void post(Handle window, std::uint16_t code, std::uint16_t wparam, std::int32_t lparam) {
-  Message m;
-  m.window = window;
-  m.code = code;
-  m.wparam = wparam;
-  m.lparam = lparam;
-  core().posted.push_back(m);
+  core().posted.push_back(Message{window, code, wparam, lparam});
 }
 
 std::uint16_t button_code(int button, bool down) {
@@ -118,6 +117,30 @@ std::uint16_t button_code(int button, bool down) {
 }
 
 int clamp16(int v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF : v); }
+
+// A client of more pixels than 8192 x 8192 (twice an 8K screen's) is clipped
+// to that many instead of allocated whole: no screen shows more at once, and
+// a 16000 x 16000 window would otherwise cost a gigabyte. The real window's
+// backend clips to its screen before this.
+constexpr long kLargestClientPixels = 8192L * 8192;
+
+void size_surface(Window& w, int width, int height, Colour fill) {
+  width = clamp16(width);
+  height = clamp16(height);
+  if (static_cast<long>(width) * height > kLargestClientPixels) {
+    height = static_cast<int>(kLargestClientPixels / width);
+  }
+  w.surface.resize(width, height, fill);
+}
+
+// The client area has a new size: the surface follows, the window hears of
+// it, and all of it is painted anew.
+void resize_client(Window& w, int width, int height) {
+  bool solid = false;
+  size_surface(w, width, height, background_colour(w, &solid));
+  post(w.handle, kMsgSize, 0, pack_point(w.surface.width, w.surface.height));
+  invalidate_whole(w, true);
+}
 
 // Turns a native event into a message in *out; false when it is handled here
 // (an expose or a resize) or means nothing to the window.
@@ -145,15 +168,9 @@ bool convert(const NativeEvent& ev, Message* out) {
     case NativeEvent::Kind::Expose:
       invalidate_whole(*w, true);
       return false;
-    case NativeEvent::Kind::Resize: {
-      const int width = clamp16(ev.width);
-      const int height = clamp16(ev.height);
-      bool solid = false;
-      w->surface.resize(width, height, background_colour(*w, &solid));
-      post(w->handle, kMsgSize, 0, pack_point(width, height));
-      invalidate_whole(*w, true);
+    case NativeEvent::Kind::Resize:
+      resize_client(*w, ev.width, ev.height);
       return false;
-    }
     case NativeEvent::Kind::Close:
       out->code = kMsgClose;
       return true;
@@ -161,6 +178,24 @@ bool convert(const NativeEvent& ev, Message* out) {
       return false;
   }
   return false;
+}
+
+// The flag word's low nibble names the buttons, the next one the icon; a
+// value this platform has no box for is shown as the plainest box.
+constexpr unsigned kBoxButtonsField = 0x0F;
+constexpr unsigned kBoxIconField = 0xF0;
+
+BoxButtons box_buttons(unsigned flags) {
+  return (flags & kBoxButtonsField) == kBoxYesNo ? BoxButtons::YesNo : BoxButtons::Ok;
+}
+
+BoxIcon box_icon(unsigned flags) {
+  switch (flags & kBoxIconField) {
+    case kBoxIconStop: return BoxIcon::Stop;
+    case kBoxIconQuestion: return BoxIcon::Question;
+    case kBoxIconInformation: return BoxIcon::Information;
+    default: return BoxIcon::None;
+  }
 }
 
 std::int32_t send(Window& w, std::uint16_t code, std::uint16_t wparam, std::int32_t lparam) {
@@ -207,7 +242,8 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
   int client_height = 0;
   if (!backend().open_window(class_name, caption ? caption : "", x, y, width, height,
                              &client_width, &client_height)) {
-    fail("the display refused the window");
+    const std::string why = backend().open_failure();
+    c.last_error = why.empty() ? "the display refused the window" : why;
     return 0;
   }
   auto w = std::make_unique<Window>();
@@ -216,7 +252,7 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
                                                      : static_cast<Handle>(c.next_handle + 1);
   w->procedure = found->second->fields.procedure;
   w->background = found->second->fields.background;
-  w->surface.resize(clamp16(client_width), clamp16(client_height), kWhite);
+  size_surface(*w, client_width, client_height, kWhite);
   const Handle handle = w->handle;
   c.window = std::move(w);
   send(*c.window, kMsgCreate, 0, 0);
@@ -377,12 +413,7 @@ Handle begin_paint(Handle window, PaintInfo* paint) {
   w->painting = true;
   w->paint_area = p.area;
   trace_start_paint();
-  if (tracing()) {
-    char line[96];
-    std::snprintf(line, sizeof line, "begin_paint %d %d %d %d %d", p.area.left, p.area.top,
-                  p.area.right, p.area.bottom, p.erased ? 1 : 0);
-    trace_line(line);
-  }
+  trace_call("begin_paint", p.area.left, p.area.top, p.area.right, p.area.bottom, p.erased);
   return p.dc;
 }
 
@@ -396,7 +427,7 @@ void end_paint(Handle window, const PaintInfo* paint) {
   w->surface.settle();
   backend().present(w->surface, area);
   ++core().paints_ended;
-  if (tracing()) trace_line("end_paint");
+  trace_call("end_paint");
 }
 
 // ---------------------------------------------------------------------------
@@ -406,16 +437,10 @@ int message_box(Handle owner, const char* text, const char* caption, unsigned fl
   if (!ensure_connected()) return kAnswerNone;
   // An owner that is not our window cannot own the box; it is shown unowned.
   const bool owned = owner != 0 && find(owner) != nullptr;
-  if (tracing()) {
-    std::string line = "message_box ";
-    line += owned ? "1 \"" : "0 \"";
-    line += text ? text : "";
-    line += "\" \"";
-    line += caption ? caption : "";
-    line += "\" " + std::to_string(flags);
-    trace_line(line);
-  }
-  return backend().message_box(owned, text ? text : "", caption ? caption : "", flags);
+  if (text == nullptr) text = "";
+  if (caption == nullptr) caption = "";
+  trace_call("message_box", owned, Quoted{text}, Quoted{caption}, flags);
+  return backend().message_box(owned, text, caption, box_buttons(flags), box_icon(flags));
 }
 
 // ---------------------------------------------------------------------------

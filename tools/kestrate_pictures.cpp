@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
         want_won = true;
         ClickCell(4, 5);  // next to Blue's only piece: converted, Red has won
       },
-      [&] { ended = turn == -3; },
+      [&] { ended = turn == kMenuDue; },
   };
   steps.insert(steps.end(), rest.begin(), rest.end());
   kxtest::RunSteps(steps);

@@ -21,6 +21,18 @@ namespace {
 // Sizes a 16-bit window system cannot hold are refused, like a display would.
 constexpr int kLargestClient = 0x7FFF;
 
+// The flag word of a box, as the framework would have written it.
+unsigned box_flags(BoxButtons buttons, BoxIcon icon) {
+  const unsigned button_flags = buttons == BoxButtons::YesNo ? kBoxYesNo : kBoxOk;
+  switch (icon) {
+    case BoxIcon::Stop: return button_flags | kBoxIconStop;
+    case BoxIcon::Information: return button_flags | kBoxIconInformation;
+    case BoxIcon::Question: return button_flags | kBoxIconQuestion;
+    case BoxIcon::None: break;
+  }
+  return button_flags;
+}
+
 class HeadlessBackend final : public Backend {
  public:
   bool connect() override { return true; }
@@ -69,18 +81,15 @@ class HeadlessBackend final : public Backend {
     return true;
   }
 
-  int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
+  int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon icon) override {
     State& s = state();
-    BoxRecord record;
-    record.owner = owned ? open_window_handle() : 0;
-    record.text = text ? text : "";
-    record.caption = caption ? caption : "";
-    record.flags = flags;
-    s.boxes.push_back(record);
+    s.boxes.push_back(BoxRecord{owned ? open_window_handle() : Handle{0}, text, caption,
+                                box_flags(buttons, icon)});
     // A stop box belongs to a fatal end: say so on the error stream, where
     // a test of the dying process can see it.
-    if (flags & kBoxIconStop) {
-      std::fprintf(stderr, "box: %s: %s\n", record.caption.c_str(), record.text.c_str());
+    if (icon == BoxIcon::Stop) {
+      std::fprintf(stderr, "box: %s: %s\n", caption, text);
       std::fflush(stderr);
     }
     if (!s.answers.empty()) {
@@ -88,7 +97,7 @@ class HeadlessBackend final : public Backend {
       s.answers.pop_front();
       return answer;
     }
-    return (flags & 0xF) == kBoxYesNo ? kAnswerNo : kAnswerOk;
+    return buttons == BoxButtons::YesNo ? kAnswerNo : kAnswerOk;
   }
 
   bool paced_pauses() override { return state().paced; }

@@ -42,7 +42,7 @@ struct BoxRecord {
   Handle owner = 0;
   std::string text;
   std::string caption;
-  unsigned flags = 0;
+  unsigned flags = 0;  // the buttons and icon the box had, as a flag word
 };
 void push_box_answer(int answer);
 const std::vector<BoxRecord>& boxes();

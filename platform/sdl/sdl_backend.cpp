@@ -1,19 +1,26 @@
 // The real-window backend: one SDL window showing the software surface,
-// scaled by a whole factor on large screens, and its input turned into native
-// events. Everything is drawn in software, so the same pixels reach a desktop
-// with a GPU and an X server without one.
+// fitted to the screen (sdl_scale.h, sdl_present.h), and its input turned
+// into native events. Everything is drawn in software, so the same pixels
+// reach a desktop with a GPU and an X server without one.
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "platform/backend.h"
+#include "platform/display_scale.h"
+#include "platform/sdl/connect_failure.h"
+#include "platform/sdl/sdl_driver.h"
+#include "platform/sdl/sdl_icon.h"
+#include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/x11_class.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
+#include "platform/sdl/x11_present.h"
 
 namespace plat {
 namespace {
@@ -60,62 +67,66 @@ class SdlBackend final : public Backend {
 
   bool connect() override {
     if (connected_) return true;
+    connect_failure_.clear();
     // An idle board game should let the screen blank; Ctrl+C and signals end
     // the process the ordinary way; closing the one window is reported as a
     // close, not also as a quit.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-    // Only a desktop is a display: left to itself SDL falls back to drivers
-    // that draw nowhere, and the program would run unseen. Wayland is only
-    // tried where a compositor can be looked for, since its client library
-    // complains on standard error otherwise. SDL_VIDEODRIVER, when set, wins.
-    const bool wayland_possible = std::getenv("WAYLAND_DISPLAY") || std::getenv("XDG_RUNTIME_DIR");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland_possible ? "x11,wayland" : "x11");
-    // Before SDL's own handler, which passes errors on to it.
-    tolerate_events_to_gone_windows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+    // A Wayland compositor matches the window to the desktop entry (its icon,
+    // its name) by this id; X11 does it by the window's class.
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopEntryId, 0);
+    // SDL would take a direct-colour visual where the screen has one (a
+    // 30-bit screen does) and ramp its colour map; true colour needs none.
+    setenv("SDL_VIDEO_X11_NODIRECTCOLOR", "1", 0);
+    if (!choose_video_driver(&connect_failure_)) return false;
+    // Before SDL's own error handler, which passes errors on to ours.
+    install_x11_error_handlers();
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      connect_failure_ = describe_connect_failure(SDL_GetError());
+      return false;
+    }
     connected_ = true;
     // On X11 the window's pixels go straight to the server; otherwise SDL
-    // would start a GL renderer (with its threads and shader cache) only to
-    // copy a picture that is already finished.
+    // would make the window for a GL renderer (with its threads, its shader
+    // cache and a visual of its choosing) only to copy a finished picture.
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
-      SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(0, &bounds) != 0) {
-        SDL_Quit();
-        connected_ = false;
-        return false;
-      }
-      mode.w = bounds.w;
-      mode.h = bounds.h;
+    if (!read_screen_size()) {
+      connect_failure_ = describe_connect_failure(SDL_GetError());
+      SDL_Quit();
+      connected_ = false;
+      return false;
     }
-    screen_w_ = mode.w;
-    screen_h_ = mode.h;
-    scale_ = display_scale(screen_w_, screen_h_);
+    // Until the window's client area is known, the scale is the one for a
+    // screen-sized window in a typical frame.
+    scale_.factor = fit_scale(screen_w_ - kTypicalFrameWidth, screen_h_ - kTypicalFrameHeight,
+                              forced_display_scale());
     return true;
   }
 
-  int screen_width() override { return screen_w_ / scale_; }
-  int screen_height() override { return screen_h_ / scale_; }
+  std::string connect_failure() override { return connect_failure_; }
+  std::string open_failure() override { return open_failure_; }
+
+  int screen_width() override { return scale_.surface_size(screen_w_); }
+  int screen_height() override { return scale_.surface_size(screen_h_); }
 
   bool open_window(const char* class_name, const char* caption, int x, int y, int width,
                    int height, int* client_width, int* client_height) override {
     if (!connected_ || window_) return false;
-    if (!use_class_name(class_name)) return false;
-    outer_x_ = x * scale_;
-    outer_y_ = y * scale_;
-    outer_w_ = std::max(1, width * scale_);
-    outer_h_ = std::max(1, height * scale_);
-    // Sized as the outer frame at first; the frame comes off before mapping
-    // when the window manager says how wide it is, else once it shows it.
-    window_ = SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
-                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!window_) return false;
+    open_failure_.clear();
+    // A window asked for at the size of the screen gets the whole screen,
+    // whatever the rounding of the scale.
+    outer_x_ = static_cast<int>(std::lround(x * scale_.factor));
+    outer_y_ = static_cast<int>(std::lround(y * scale_.factor));
+    outer_w_ = width == screen_width() ? screen_w_ : std::max(1, scale_.to_window(width));
+    outer_h_ = height == screen_height() ? screen_h_ : std::max(1, scale_.to_window(height));
+    if (!create_window(caption)) return false;
+    set_x11_class(window_, class_name);
+    watch_x11_window(window_);
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
@@ -138,76 +149,16 @@ class SdlBackend final : public Backend {
 
   void close_window() override {
     if (!window_) return;
+    watch_x11_window(nullptr);
+    presenter_.detach();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     shown_ = false;
   }
 
   void present(const Surface& surface, const Rect& area) override {
-    if (!window_ || surface.width <= 0 || surface.height <= 0) return;
-    SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (!screen) return;
-    const Rect whole{0, 0, surface.width, surface.height};
-    const Rect visible{0, 0, screen->w / scale_, screen->h / scale_};
-    const Rect r = intersect(intersect(area, whole), visible);
-    if (is_empty(r)) return;
-
-    const int f = scale_;
-    const int out_w = (r.right - r.left) * f;
-    const int out_h = (r.bottom - r.top) * f;
-    // Blow the area up with whole pixels first, then let SDL convert it to
-    // whatever the window's format is.
-    scaled_.resize(static_cast<std::size_t>(out_w) * out_h);
-    for (int sy = r.top; sy < r.bottom; ++sy) {
-      Colour* row = &scaled_[static_cast<std::size_t>(sy - r.top) * f * out_w];
-      const Colour* src = &surface.pixels[static_cast<std::size_t>(sy) * surface.width];
-      for (int sx = r.left; sx < r.right; ++sx) {
-        std::fill_n(row + (sx - r.left) * f, f, src[sx]);
-      }
-      for (int k = 1; k < f; ++k) std::copy_n(row, out_w, row + k * out_w);
-    }
-
-    if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return;
-    Uint8* dst = static_cast<Uint8*>(screen->pixels) + static_cast<std::size_t>(r.top) * f * screen->pitch +
-                 static_cast<std::size_t>(r.left) * f * screen->format->BytesPerPixel;
-    SDL_ConvertPixels(out_w, out_h, SDL_PIXELFORMAT_XBGR8888, scaled_.data(),
-                      out_w * static_cast<int>(sizeof(Colour)), screen->format->format, dst,
-                      screen->pitch);
-    SDL_Rect shown{r.left * f, r.top * f, out_w, out_h};
-    extend_to_window_edges(screen, r, visible, &shown);
-    if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
-    SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
-  }
-
-  // A client whose size is no whole multiple of the scale has a strip of
-  // fewer than `scale_` screen pixels beyond the last surface pixel; it repeats
-  // the last column and row, so no stale pixels show at the window's edges.
-  void extend_to_window_edges(SDL_Surface* screen, const Rect& r, const Rect& visible,
-                              SDL_Rect* shown) {
-    const int f = scale_;
-    const int bpp = screen->format->BytesPerPixel;
-    auto* base = static_cast<Uint8*>(screen->pixels);
-    const int right = visible.right * f, bottom = visible.bottom * f;
-    const int top_row = r.top * f;
-    int last_row = r.bottom * f;
-    if (r.bottom == visible.bottom && screen->h > bottom) {
-      for (int y = bottom; y < screen->h; ++y) {
-        const std::size_t from = static_cast<std::size_t>(shown->x) * bpp;
-        std::memcpy(base + static_cast<std::size_t>(y) * screen->pitch + from,
-                    base + static_cast<std::size_t>(bottom - 1) * screen->pitch + from,
-                    static_cast<std::size_t>(shown->w) * bpp);
-      }
-      last_row = screen->h;
-      shown->h = last_row - top_row;
-    }
-    if (r.right == visible.right && screen->w > right) {
-      for (int y = top_row; y < last_row; ++y) {
-        Uint8* row = base + static_cast<std::size_t>(y) * screen->pitch;
-        const Uint8* edge = row + static_cast<std::size_t>(right - 1) * bpp;
-        for (int x = right; x < screen->w; ++x) std::memcpy(row + static_cast<std::size_t>(x) * bpp, edge, bpp);
-      }
-      shown->w = screen->w - shown->x;
-    }
+    if (!window_) return;
+    presenter_.present(surface, area, scale_, client_w_, client_h_);
   }
 
   bool next_event(NativeEvent* event, bool wait) override {
@@ -223,8 +174,9 @@ class SdlBackend final : public Backend {
     }
   }
 
-  int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
-    const bool yes_no = (flags & 0xF) == kBoxYesNo;
+  int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon icon) override {
+    const bool yes_no = buttons == BoxButtons::YesNo;
     SDL_MessageBoxButtonData ok[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          kAnswerOk, "OK"}};
@@ -232,16 +184,17 @@ class SdlBackend final : public Backend {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"},
         {0, kAnswerNo, "No"}};
     SDL_MessageBoxData box{};
-    // There is no question-mark icon; the information icon stands in for it.
-    if (flags & kBoxIconStop) {
-      box.flags = SDL_MESSAGEBOX_ERROR;
-    } else if (flags & (kBoxIconInformation | kBoxIconQuestion)) {
-      box.flags = SDL_MESSAGEBOX_INFORMATION;
+    switch (icon) {
+      case BoxIcon::Stop: box.flags = SDL_MESSAGEBOX_ERROR; break;
+      // There is no question-mark icon; the information icon stands in for it.
+      case BoxIcon::Information:
+      case BoxIcon::Question: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+      case BoxIcon::None: break;
     }
     box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = owned ? window_ : nullptr;
-    box.title = caption ? caption : "";
-    box.message = text ? text : "";
+    box.title = caption;
+    box.message = text;
     box.numbuttons = yes_no ? 2 : 1;
     box.buttons = yes_no ? yes_or_no : ok;
     int pressed = -1;
@@ -254,26 +207,13 @@ class SdlBackend final : public Backend {
 
   bool paced_pauses() override { return true; }
 
- private:
-  // SDL names the X11 window class from SDL_VIDEO_X11_WMCLASS when its video
-  // part starts, so a class other than the one it started with needs a
-  // restart of that part (before any window exists).
-  bool use_class_name(const char* class_name) {
-    if (!class_name || !*class_name || class_name_ == class_name) return true;
-    const char* current = std::getenv("SDL_VIDEO_X11_WMCLASS");
-    const bool same = current && class_name_.empty() && std::strcmp(current, class_name) == 0;
-    setenv("SDL_VIDEO_X11_WMCLASS", class_name, 1);
-    class_name_ = class_name;
-    if (same) return true;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      SDL_Quit();
-      connected_ = false;
-      return false;
-    }
-    return true;
+  // A pause is a time without requests to the server: one that goes away
+  // meanwhile must still end the program at once.
+  void wait_in_pause(double seconds) override {
+    if (!wait_watching_x11_connection(window_, seconds)) Backend::wait_in_pause(seconds);
   }
 
+ private:
   // A window manager answers the frame request within a few milliseconds;
   // one that has not after this long is not going to, and start-up goes on.
   static constexpr int kFrameAnswerMs = 250;
@@ -314,16 +254,66 @@ class SdlBackend final : public Backend {
     SDL_SetWindowPosition(window_, outer_x_ + left, outer_y_ + top);
   }
 
-  void report_client_size(int* width, int* height) {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(window_, &w, &h);
-    reported_w_ = w;
-    reported_h_ = h;
-    if (width) *width = w / scale_;
-    if (height) *height = h / scale_;
+  // The client area in window pixels (twice its size in SDL's units on a
+  // Wayland output of scale 2, say), clipped to the screen: no more of it
+  // can show at once, and a huge window would otherwise cost its size in
+  // frame buffer. The scale follows it, so that the picture fits.
+  void follow_client_size() {
+    int points_w = 0, points_h = 0, w = 0, h = 0;
+    SDL_GetWindowSize(window_, &points_w, &points_h);
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    density_ = points_w > 0 && w > 0 ? static_cast<double>(w) / points_w : 1.0;
+    client_w_ = std::min(w, std::max(screen_w_, 1) * density_whole());
+    client_h_ = std::min(h, std::max(screen_h_, 1) * density_whole());
+    scale_.factor = fit_scale(client_w_, client_h_, forced_display_scale());
   }
 
-  static int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+  // The screen's size is in SDL's units; a window on a dense output has more
+  // pixels than that.
+  int density_whole() const { return std::max(1, static_cast<int>(std::ceil(density_))); }
+
+  void report_client_size(int* width, int* height) {
+    SDL_GetWindowSize(window_, &reported_w_, &reported_h_);
+    follow_client_size();
+    if (width) *width = scale_.surface_size(client_w_);
+    if (height) *height = scale_.surface_size(client_h_);
+  }
+
+  bool read_screen_size() {
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(0, &bounds) != 0) return false;
+      mode.w = bounds.w;
+      mode.h = bounds.h;
+    }
+    screen_w_ = mode.w;
+    screen_h_ = mode.h;
+    return true;
+  }
+
+  // The window, hidden until shown, with its icon and its present path. A
+  // screen whose own visual has no true colour (8 bits of colour map) gets
+  // the window in a true-colour visual of the screen, where there is one.
+  bool create_window(const char* caption) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      window_ = SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
+                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!window_) return false;
+      const char* why = nullptr;
+      if (presenter_.attach(window_, &why)) break;
+      const unsigned long visual = attempt == 0 ? true_colour_visual_for(window_) : 0;
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      if (visual == 0) {
+        open_failure_ = std::string("this screen cannot show the picture: ") + (why ? why : "");
+        return false;
+      }
+      SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, std::to_string(visual).c_str());
+    }
+    set_window_icon(window_);
+    return true;
+  }
 
   bool translate(const SDL_Event& e, NativeEvent* out) {
     *out = NativeEvent{};
@@ -332,84 +322,108 @@ class SdlBackend final : public Backend {
         out->kind = NativeEvent::Kind::Close;
         return true;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (!window_ || e.button.windowID != SDL_GetWindowID(window_)) return false;
-        if (e.button.button < SDL_BUTTON_LEFT || e.button.button > SDL_BUTTON_RIGHT) return false;
-        // The pointer stays grabbed while a button is held, so a release can
-        // come from outside the window; only what happens over the client
-        // area is input to it.
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        if (e.button.x < 0 || e.button.y < 0 || e.button.x >= w || e.button.y >= h) return false;
-        // Input means the window is on screen: an expose that never came
-        // for the showing must not swallow a later real one.
-        first_expose_pending_ = false;
-        out->kind = e.type == SDL_MOUSEBUTTONDOWN ? NativeEvent::Kind::ButtonDown
-                                                  : NativeEvent::Kind::ButtonUp;
-        out->button = e.button.button;  // SDL numbers them 1 left, 2 middle, 3 right too
-        out->x = floor_div(e.button.x, scale_);
-        out->y = floor_div(e.button.y, scale_);
-        return true;
-      }
+      case SDL_MOUSEBUTTONUP:
+        return translate_button(e.button, out);
       case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const int key = virtual_key(e.key.keysym.sym);
-        if (key == 0) return false;
-        out->kind = e.type == SDL_KEYDOWN ? NativeEvent::Kind::KeyDown : NativeEvent::Kind::KeyUp;
-        out->key = key;
-        return true;
-      }
+      case SDL_KEYUP:
+        return translate_key(e.key, out);
       case SDL_WINDOWEVENT:
         if (!window_ || e.window.windowID != SDL_GetWindowID(window_)) return false;
         fit_to_frame();
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            out->kind = NativeEvent::Kind::Close;
-            return true;
-          case SDL_WINDOWEVENT_EXPOSED:
-            // The first expose of a freshly shown window is that showing,
-            // which has been painted already.
-            if (first_expose_pending_) {
-              first_expose_pending_ = false;
-              return false;
-            }
-            out->kind = NativeEvent::Kind::Expose;
-            return true;
-          case SDL_WINDOWEVENT_RESTORED:
-            out->kind = NativeEvent::Kind::Expose;
-            return true;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            // Setting the size that was reported already (the fit before
-            // mapping) comes back as a change; the client has that size.
-            if (e.window.data1 == reported_w_ && e.window.data2 == reported_h_) return false;
-            reported_w_ = e.window.data1;
-            reported_h_ = e.window.data2;
-            out->kind = NativeEvent::Kind::Resize;
-            out->width = e.window.data1 / scale_;
-            out->height = e.window.data2 / scale_;
-            return true;
-          default:
-            return false;
-        }
+        return translate_window_event(e.window, out);
       default:
         return false;
     }
   }
 
+  bool translate_button(const SDL_MouseButtonEvent& b, NativeEvent* out) {
+    if (!window_ || b.windowID != SDL_GetWindowID(window_)) return false;
+    if (b.button < SDL_BUTTON_LEFT || b.button > SDL_BUTTON_RIGHT) return false;
+    // The pointer stays grabbed while a button is held, so a release can
+    // come from outside the window; only what happens over the client
+    // area is input to it.
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (b.x < 0 || b.y < 0 || b.x >= w || b.y >= h) return false;
+    // Input means the window is on screen: an expose that never came for
+    // the showing must not swallow a later real one.
+    first_expose_pending_ = false;
+    out->kind = b.type == SDL_MOUSEBUTTONDOWN ? NativeEvent::Kind::ButtonDown
+                                              : NativeEvent::Kind::ButtonUp;
+    out->button = b.button;  // SDL numbers them 1 left, 2 middle, 3 right too
+    out->x = scale_.to_surface(static_cast<int>(std::floor(b.x * density_)));
+    out->y = scale_.to_surface(static_cast<int>(std::floor(b.y * density_)));
+    return true;
+  }
+
+  bool translate_key(const SDL_KeyboardEvent& k, NativeEvent* out) {
+    const int key = virtual_key(k.keysym.sym);
+    if (key == 0) return false;
+    out->kind = k.type == SDL_KEYDOWN ? NativeEvent::Kind::KeyDown : NativeEvent::Kind::KeyUp;
+    out->key = key;
+    return true;
+  }
+
+  bool translate_window_event(const SDL_WindowEvent& w, NativeEvent* out) {
+    switch (w.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        out->kind = NativeEvent::Kind::Close;
+        return true;
+      case SDL_WINDOWEVENT_EXPOSED:
+        // The first expose of a freshly shown window is that showing, which
+        // has been painted already.
+        if (first_expose_pending_) {
+          first_expose_pending_ = false;
+          return false;
+        }
+        out->kind = NativeEvent::Kind::Expose;
+        return true;
+      case SDL_WINDOWEVENT_RESTORED:
+        out->kind = NativeEvent::Kind::Expose;
+        return true;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        return translate_size_change(w, out);
+      default:
+        return false;
+    }
+  }
+
+  bool translate_size_change(const SDL_WindowEvent& w, NativeEvent* out) {
+    // Setting the size that was reported already (the fit before mapping)
+    // comes back as a change; the client has that size.
+    if (w.data1 == reported_w_ && w.data2 == reported_h_) return false;
+    reported_w_ = w.data1;
+    reported_h_ = w.data2;
+    follow_client_size();
+    out->kind = NativeEvent::Kind::Resize;
+    out->width = scale_.surface_size(client_w_);
+    out->height = scale_.surface_size(client_h_);
+    return true;
+  }
+
+  // The desktop entry (data/kestrate.desktop) that the window belongs to.
+  static constexpr const char* kDesktopEntryId = "kestrate";
+  // A window manager's frame, roughly, before the window's own is known.
+  static constexpr int kTypicalFrameWidth = 16;
+  static constexpr int kTypicalFrameHeight = 40;
+
   bool connected_ = false;
+  std::string connect_failure_;
+  std::string open_failure_;
   int screen_w_ = 0;
   int screen_h_ = 0;
-  int scale_ = 1;
-  std::string class_name_;
+  Scale scale_;
   SDL_Window* window_ = nullptr;
+  Presenter presenter_;
   bool shown_ = false;
   bool first_expose_pending_ = false;
   int outer_x_ = 0, outer_y_ = 0, outer_w_ = 0, outer_h_ = 0;
   bool fitted_ = false;    // before mapping, to fitted_frame_
   bool refitted_ = false;  // after mapping
   FrameExtents fitted_frame_;
-  int reported_w_ = 0, reported_h_ = 0;  // the client size the core knows, in window pixels
-  std::vector<Colour> scaled_;
+  int reported_w_ = 0, reported_h_ = 0;  // the client size the core knows, in SDL's units
+  double density_ = 1;                   // window pixels per SDL unit
+  int client_w_ = 0, client_h_ = 0;      // the client area shown, in window pixels
 };
 
 }  // namespace

@@ -192,9 +192,10 @@ class WebBackend final : public Backend {
     return true;
   }
 
-  int message_box(bool /*owned*/, const char* text, const char* caption, unsigned flags) override {
-    const bool yes_no = (flags & 0xF) == kBoxYesNo;
-    const int answer = kx_box(text ? text : "", caption ? caption : "", yes_no ? 1 : 0);
+  int message_box(bool /*owned*/, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon /*icon*/) override {
+    const bool yes_no = buttons == BoxButtons::YesNo;
+    const int answer = kx_box(text, caption, yes_no ? 1 : 0);
     if (!yes_no) return kAnswerOk;
     return answer ? kAnswerYes : kAnswerNo;
   }

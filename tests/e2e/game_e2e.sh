@@ -104,8 +104,11 @@ game_window() {
 }
 
 scale=1
+# The window pixels whose centres show the given game coordinates, at the
+# factor in $scale (a fraction too).
+on_window() { awk -v s="$scale" 'BEGIN { for (i = 1; i < ARGC; i++) printf "%d ", int((ARGV[i] + 0.5) * s) }' "$@"; }
 # Clicks the window at game coordinates.
-click_at() { xdotool mousemove --window "$win" $(($1 * scale)) $(($2 * scale)) click 1; }
+click_at() { xdotool mousemove --window "$win" $(on_window "$1" "$2") click 1; }
 
 # The last capture shows the named reference screen, every game pixel as a
 # crisp block of scale x scale.
@@ -143,8 +146,7 @@ board_rows() {
   local points=() c r
   for r in 1 2 3 4 5 6 7 8; do
     for c in 1 2 3 4 5 6 7 8; do
-      points+=($(((40 * c + 13) * scale)) $(((40 * r + 30) * scale)))
-      points+=($(((40 * c + 30) * scale)) $(((40 * r + 30) * scale)))
+      points+=($(on_window $((40 * c + 13)) $((40 * r + 30)) $((40 * c + 30)) $((40 * r + 30))))
     done
   done
   "$reader" "$work/shot.xwd" "${points[@]}" | paste -d' ' - - | awk '
@@ -188,11 +190,16 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
   timeout 20 "$game" >"$work/out" 2>"$work/err"
 expect "exit status without a display" "$?" 1
 expect "lines on standard error" "$(wc -l <"$work/err")" 1
-expect "the line" "$(cat "$work/err")" "$(basename "$game"): cannot open the window: no display"
+# SDL's own reason closes the line; its words are SDL's.
+expect "the line" "$(sed 's/ (SDL: .*)$/ (SDL: ...)/' "$work/err")" \
+  "$(basename "$game"): cannot open the window: no display: DISPLAY is not set (SDL: ...)"
 expect "nothing on standard output" "$(wc -c <"$work/out")" 0
 
 # ---------------------------------------------------------------------------
 echo "# A desktop with a window manager, 1280 x 1024: a game on map 2"
+# The game pixel for pixel (--scale 1): every screen is matched with the
+# headless one. The sections at other factors set their own.
+export KESTRATE_SCALE=1
 start_x 1280x1024
 start_wm
 start_game
@@ -368,6 +375,7 @@ stop_x
 
 # ---------------------------------------------------------------------------
 echo "# A large screen, 2560 x 1440: the game twice its size, crisp, clicks on the right cells"
+export KESTRATE_SCALE=2  # forced; the fit's own factor here is 2.4
 start_x 2560x1440
 start_game
 win=$(game_window)
@@ -391,17 +399,78 @@ else
 fi
 stop_x
 
-echo "# A 1920 x 1080 screen: the game at its own size"
+# ---------------------------------------------------------------------------
+# The picture fit to the screen. Game x 89 is the last pixel of the board's
+# first column and 90 the first of its second; the window pixels that show
+# them are neighbours, and a click on each lands in its own cell.
+fit_game() {  # description of the factor
+  local last first
+  win=$(game_window)
+  if [[ -z "$win" ]]; then
+    fail "$1: no game window"
+    return
+  fi
+  read -r cw ch < <(xwininfo -id "$win" | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')
+  scale=$(awk -v w="$cw" -v h="$ch" 'BEGIN { s = w / 690; if (h / 600 < s) s = h / 600; print s }')
+  pass "$1: a ${cw}x${ch} client, the picture $scale times its size"
+  # The menu's black area from its top-left corner to the client's bottom.
+  menu_fills() { [[ "$(colours "$win" $(on_window 5 5 303 125 689 599))" == "$BLACK $VIOLET $BLACK" ]]; }
+  wait_until 10 menu_fills ||
+    fail "$1: the menu does not fill the client's height ($(colours "$win" $(on_window 5 5 303 125 689 599)))"
+  if awk -v w="$cw" -v s="$scale" 'BEGIN { exit !(w > 692 * s + 1) }'; then
+    expect "$1: beyond the picture, the window's white" \
+      "$(colours "$win" $((cw - 1)) $((ch / 2)) $(on_window 692 300))" "$WHITE $WHITE"
+  fi
+  click_at 325 125
+  board_up() { capture "$win" && [[ "$(board_rows)" == "R......./......../......../...##.../...##.../......../......../.......B" ]]; }
+  wait_until 10 board_up
+  expect "$1: the first board" "$(capture "$win"; board_rows)" \
+    "R......./......../......../...##.../...##.../......../......../.......B"
+  click_at 70 70
+  sleep 0.5
+  expect "$1: Red's piece selected" "$(capture "$win"; board_rows)" \
+    "rTT...../TT....../T......./...##.../...##.../......../......../.......B"
+  last=$(awk -v s="$scale" 'BEGIN { p = int(90 * s - 0.5); if (p < 90 * s - 0.5) p++; print p - 1 }')
+  first=$((last + 1))
+  xdotool mousemove --window "$win" "$last" "$last" click 1
+  sleep 0.5
+  expect "$1: window $last,$last is game 89,89 in cell (1, 1): the piece stays selected" \
+    "$(capture "$win"; board_rows)" "rTT...../TT....../T......./...##.../...##.../......../......../.......B"
+  xdotool mousemove --window "$win" "$first" "$first" click 1
+  sleep 0.5
+  expect "$1: window $first,$first is game 90,90 in cell (2, 2): the step" \
+    "$(capture "$win"; board_rows)" "R......./.R....../......../...##.../...##.../......../......../.......B"
+  click_at 530 390
+  expect_exit "$1: exit status after Quit" 0
+  scale=1
+}
+
+echo "# 1920 x 1080 with a window manager: the picture fit to the client, 1.75 times or so"
+unset KESTRATE_SCALE
 start_x 1920x1080
+start_wm
+start_game
+fit_game "1920 x 1080"
+((failures)) && show_game_output
+stop_x
+
+echo "# 2070 x 1800 without one: a fit of exactly 3"
+start_x 2070x1800
+start_game
+fit_game "2070 x 1800"
+((failures)) && show_game_output
+stop_x
+
+echo "# 1366 x 768: too small to fit 1.5 times, pixel for pixel as before"
+start_x 1366x768
 start_game
 win=$(game_window)
 if [[ -n "$win" ]]; then
   expect_screen "the menu, pixel for pixel" menu
-  play "board 325 125" "red_selected 70 70"
   click_at 530 390
   expect_exit "exit status after Quit" 0
 else
-  fail "no game window on the 1920 x 1080 screen"
+  fail "no game window on the 1366 x 768 screen"
 fi
 ((failures)) && show_game_output
 stop_x

@@ -20,17 +20,18 @@ binary=$prefix/bin/kestrate
 desktop=$prefix/share/applications/kestrate.desktop
 icon=$prefix/share/icons/hicolor/scalable/apps/kestrate.svg
 manual=$prefix/share/man/man6/kestrate.6
+metainfo=$prefix/share/metainfo/invalid.kestrate.kestrate.metainfo.xml
 
-for f in "$binary" "$desktop" "$icon" "$manual"; do
+for f in "$binary" "$desktop" "$icon" "$manual" "$metainfo"; do
   [[ -f "$f" ]] && pass "installed ${f#"$prefix"/}" || fail "not installed: ${f#"$prefix"/}"
 done
 [[ -x "$binary" ]] || fail "the binary is not executable"
 ((failures)) && exit 1
 
 # The installed binary is the game: without a display it says so and ends.
-env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR timeout 20 "$binary" >/dev/null 2>"$prefix/err"
-expect "installed binary without a display" "$? $(cat "$prefix/err")" \
-  "1 kestrate: cannot open the window: no display"
+env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER timeout 20 "$binary" >/dev/null 2>"$prefix/err"
+expect "installed binary without a display" "$? $(sed 's/ (SDL: .*)$//' "$prefix/err")" \
+  "1 kestrate: cannot open the window: no display: DISPLAY is not set"
 
 # The desktop entry: valid, and naming the installed binary, the installed
 # icon and the class of the game's window, so a launcher and a task bar find
@@ -63,6 +64,31 @@ if command -v lexgrog >/dev/null 2>&1; then
 fi
 MANPATH=$prefix/share/man man -w kestrate >/dev/null 2>&1 && pass "man finds it in the prefix" ||
   fail "man -w kestrate finds nothing under $prefix/share/man"
+
+# make uninstall removes exactly what was installed, by the install rules'
+# own list for the prefix: no manifest needed (someone else's install has
+# none here), other files in the same folders stay, and a second run finds
+# nothing to do.
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+rm -f "$build/install_manifest.txt"
+installed=$(cd "$prefix" && find . -type f ! -name err | sort)
+mkdir -p "$prefix/share/man/man1"
+echo other >"$prefix/bin/other-game"
+echo other >"$prefix/share/applications/other.desktop"
+echo other >"$prefix/share/man/man1/other.1"
+uninstall() { make -C "$src" --no-print-directory uninstall BUILD="$(realpath "$build")" PREFIX="$1" 2>&1; }
+report=$(uninstall "$prefix")
+expect "make uninstall: status" "$?" 0
+expect "make uninstall: what it reports removed" \
+  "$(sed -n "s|^removed $prefix/|./|p" <<<"$report" | sort)" "$installed"
+expect "make uninstall: what is left" "$(cd "$prefix" && find . -type f ! -name err | sort | tr '\n' ' ')" \
+  "./bin/other-game ./share/applications/other.desktop ./share/man/man1/other.1 "
+report=$(uninstall "$prefix")
+expect "make uninstall again: status and report" "$? $report" \
+  "0 nothing of the game's was installed under $prefix"
+report=$(uninstall relative/prefix)
+[[ $? -ne 0 && "$report" == *"PREFIX an absolute path"* ]] && pass "make uninstall refuses a relative prefix" ||
+  fail "make uninstall with a relative prefix: $report"
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

@@ -20,6 +20,10 @@ require_x() {
   done
 }
 
+# The checks are at the game's own pixels: the picture is not fitted to the
+# screen (--scale 1) unless a script or section unsets this.
+export KESTRATE_SCALE=1
+
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -78,15 +82,16 @@ press_until_gone() {  # window, key
   grep -qx destroyed "$log"
 }
 
-# Starts an X server of the given size on a display number it picks itself
-# (so parallel runs never collide) and sets DISPLAY once it accepts clients.
+# Starts an X server of the given size (WxH at depth 24, or WxHxDEPTH) on a
+# display number it picks itself (so parallel runs never collide) and sets DISPLAY once it accepts clients.
 # The server never resets: by default it would each time its last client
 # leaves (the readiness check's own, say), refusing connections meanwhile and
 # clearing the root's properties. Further arguments go to Xvfb.
 start_x() {
   local size=$1 fifo_out="$work/display.$RANDOM"
   shift
-  Xvfb -displayfd 3 -noreset "$@" -screen 0 "${size}x24" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
+  [[ $size == *x*x* ]] || size="${size}x24"
+  Xvfb -displayfd 3 -noreset "$@" -screen 0 "$size" -nolisten tcp 3>"$fifo_out" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   if ! wait_until 10 grep -q '[0-9]' "$fifo_out"; then
     echo "FAIL: Xvfb did not start:" >&2

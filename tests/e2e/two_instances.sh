@@ -30,6 +30,8 @@ expect_ended() {  # description, pid
   fi
 }
 
+# Its clicks and checks are at the game's own pixels: no fit to the screen.
+export KESTRATE_SCALE=1
 start_x 1280x1024
 start_wm
 

@@ -58,11 +58,15 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER \
   timeout 20 "$probe" >"$work/out" 2>"$work/err"
 expect "exit status without a display" "$?" 1
 expect "lines on standard error" "$(wc -l <"$work/err")" 1
-expect "the line" "$(cat "$work/err")" "$(basename "$probe"): cannot open the window: no display"
+# SDL's own reason closes the line; its words are SDL's.
+expect "the line" "$(sed 's/ (SDL: .*)$/ (SDL: ...)/' "$work/err")" \
+  "$(basename "$probe"): cannot open the window: no display: DISPLAY is not set (SDL: ...)"
 expect "nothing on standard output" "$(wc -c <"$work/out")" 0
 
 # ---------------------------------------------------------------------------
 echo "# A desktop with a window manager, 1280 x 1024"
+# The probe's picture pixel for pixel: --scale 1, which the next sections keep.
+export KESTRATE_SCALE=1
 start_x 1280x1024
 start_wm
 
@@ -186,6 +190,8 @@ stop_x
 
 # ---------------------------------------------------------------------------
 echo "# A large screen without a window manager, 2560 x 1440: everything twice"
+# A whole factor forced (--scale 2); the fit's own factor here is 2.4.
+export KESTRATE_SCALE=2
 start_x 2560x1440
 start_probe
 win=$(probe_window)

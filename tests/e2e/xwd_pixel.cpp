@@ -1,9 +1,10 @@
 // Reads window dumps as xwd writes them and prints the colour of the pixels
 // asked for, one "RRGGBB" line per point:
 //   xwd_pixel DUMP X Y [X Y ...]
-// Only true-colour dumps in the packed pixel format are understood (what an
-// X server of depth 24 gives); anything else, a short file or a point outside
-// the picture ends with status 2 and a line on standard error.
+// Only true-colour dumps in the packed pixel format are understood (8 to 32
+// bits a pixel, as X servers of depth 8 to 30 give); anything else, a short
+// file or a point outside the picture ends with status 2 and a line on
+// standard error.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   if (h[kPixmapFormat] != kZPixmap) fail("not a packed pixel dump");
   if (h[kVisualClass] != kTrueColour && h[kVisualClass] != kDirectColour) fail("not true colour");
   const std::uint32_t bpp = h[kBitsPerPixel];
-  if (bpp != 32 && bpp != 24 && bpp != 16) fail("unsupported bits per pixel");
+  if (bpp != 32 && bpp != 24 && bpp != 16 && bpp != 8) fail("unsupported bits per pixel");
   const std::uint64_t width = h[kPixmapWidth];
   const std::uint64_t height = h[kPixmapHeight];
   const std::uint64_t stride = h[kBytesPerLine];

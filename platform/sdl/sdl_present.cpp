@@ -1,0 +1,105 @@
+#include "platform/sdl/sdl_present.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace plat {
+namespace {
+
+// SDL's window surface in a format the scaler writes: packed true colour.
+bool layout_of(const SDL_PixelFormat& format, PixelLayout* out) {
+  if (format.palette || format.BytesPerPixel < 1 || format.BytesPerPixel > 4) return false;
+  if (format.Rmask == 0 || format.Gmask == 0 || format.Bmask == 0) return false;
+  out->bytes = format.BytesPerPixel;
+  out->red = format.Rmask;
+  out->green = format.Gmask;
+  out->blue = format.Bmask;
+  return true;
+}
+
+bool same_layout(const PixelLayout& a, const PixelLayout& b) {
+  return a.bytes == b.bytes && a.red == b.red && a.green == b.green && a.blue == b.blue;
+}
+
+bool on_x11_driver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::strcmp(driver, "x11") == 0;
+}
+
+}  // namespace
+
+bool Presenter::attach(SDL_Window* window, const char** why) {
+  detach();
+  window_ = window;
+  if (on_x11_driver()) return x11_.attach(window, why);
+  SDL_Surface* screen = SDL_GetWindowSurface(window);
+  PixelLayout layout;
+  if (!screen || !layout_of(*screen->format, &layout)) {
+    *why = screen ? "the window's pixel format has no true colour" : SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void Presenter::detach() {
+  x11_.detach();
+  window_ = nullptr;
+  layout_set_ = false;
+}
+
+bool Presenter::frame(int width, int height, FrameBuffer* out) {
+  if (x11_.attached()) return x11_.frame(width, height, out);
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen || !layout_of(*screen->format, &out->layout)) return false;
+  if (SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) != 0) return false;
+  out->pixels = screen->pixels;
+  out->pitch = screen->pitch;
+  out->width = screen->w;
+  out->height = screen->h;
+  return true;
+}
+
+void Presenter::show(const Rect& changed) {
+  if (x11_.attached()) {
+    x11_.put(changed);
+    return;
+  }
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (!screen) return;
+  if (SDL_MUSTLOCK(screen)) SDL_UnlockSurface(screen);
+  SDL_Rect r{changed.left, changed.top, changed.right - changed.left, changed.bottom - changed.top};
+  SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+}
+
+void Presenter::draw_overlay(const FrameBuffer&, const Scale&, const Rect&) {}
+
+void Presenter::present(const Surface& surface, const Rect& area, const Scale& scale, int width,
+                        int height) {
+  if (!window_ || surface.width <= 0 || surface.height <= 0) return;
+  FrameBuffer fb;
+  if (!frame(width, height, &fb)) return;
+  if (!layout_set_ || !same_layout(fb.layout, layout_)) {
+    scaler_.set_layout(fb.layout);
+    layout_ = fb.layout;
+    layout_set_ = true;
+  }
+  // A window pixel that an edge of the area crosses shows both sides of it;
+  // the area's last surface row and column reach the window's edges.
+  const Rect r = intersect(area, Rect{0, 0, surface.width, surface.height});
+  Rect changed{static_cast<int>(std::floor(r.left * scale.factor)),
+               static_cast<int>(std::floor(r.top * scale.factor)),
+               static_cast<int>(std::ceil(r.right * scale.factor)),
+               static_cast<int>(std::ceil(r.bottom * scale.factor))};
+  if (r.right == surface.width) changed.right = fb.width;
+  if (r.bottom == surface.height) changed.bottom = fb.height;
+  changed = intersect(changed, Rect{0, 0, fb.width, fb.height});
+  if (is_empty(r) || is_empty(changed)) {
+    show(Rect{});
+    return;
+  }
+  scaler_.draw(surface, scale, changed, fb.pixels, fb.pitch, fb.width, fb.height);
+  draw_overlay(fb, scale, changed);
+  show(changed);
+}
+
+}  // namespace plat
