@@ -25,6 +25,7 @@ struct NativeEvent {
   int key = 0;
   int width = 0;   // Resize: the new client size, in surface pixels
   int height = 0;
+  bool synthetic = false;  // made by code (platform/input_hooks.h), not by the person
 };
 
 // A message box's buttons and icon, decoded by the core from the framework's
@@ -62,6 +63,9 @@ class Backend {
   // The next native event. With `wait`, blocks until there is one (never
   // spinning); without, returns false at once when none is queued.
   virtual bool next_event(NativeEvent* event, bool wait) = 0;
+  // Makes a next_event(wait=true) that is blocked, or the next one, return
+  // (with an event of kind None if nothing else came). Safe from any thread.
+  virtual void wake() = 0;
 
   // Modal; `owned`: the box belongs to the open window. Answers kAnswerOk,
   // kAnswerYes or kAnswerNo once the user has, kAnswerNone when no box can

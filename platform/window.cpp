@@ -12,8 +12,10 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/input_hooks.h"
 #include "platform/colour.h"
 #include "platform/objects.h"
+#include "platform/overlay.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -147,6 +149,7 @@ void resize_client(Window& w, int width, int height) {
 bool convert(const NativeEvent& ev, Message* out) {
   Window* w = core().window.get();
   if (!w) return false;  // input for a window that is gone
+  if (!input_passes(ev)) return false;
   out->window = w->handle;
   out->wparam = 0;
   out->lparam = 0;
@@ -309,7 +312,7 @@ bool get_message(Message* message) {
       return false;
     }
     NativeEvent ev;
-    if (c.connected && backend().next_event(&ev, false)) {
+    if ((c.connected && backend().next_event(&ev, false)) || take_synthetic_event(&ev)) {
       // An expose or a resize is handled here and may post; look again from the top.
       if (convert(ev, &m)) return true;
       continue;
@@ -319,6 +322,12 @@ bool get_message(Message* message) {
       m.window = c.window->handle;
       m.code = kMsgPaint;
       return true;
+    }
+    observe_idle();
+    // What the observer posted or invalidated is served before any wait.
+    if (!c.posted.empty() || c.quit || synthetic_event_waiting() ||
+        (c.window && is_invalid(*c.window))) {
+      continue;
     }
     if (!c.connected || !backend().next_event(&ev, true)) {
       // A backend that has nothing more to give, twice in a row with nothing
@@ -470,6 +479,8 @@ void reset_windows() {
   Core& c = core();
   if (c.window && c.window->paint_dc) close_device_context(c.window->paint_dc);
   c = Core{};
+  drop_synthetic_events();
+  set_overlay_frame(nullptr);
 }
 
 }  // namespace plat

@@ -11,7 +11,7 @@ const fs = require("fs");
 const path = require("path");
 
 // What the page needs to start and to be installed; "./" is index.html.
-const FILES = ["index.html", "app.js", "kestrate.js", "kestrate.wasm", "manifest.webmanifest",
+const FILES = ["index.html", "app.js", "computer.js", "kestrate.js", "kestrate.wasm", "manifest.webmanifest",
                "icons/kestrate-192.png", "icons/kestrate-512.png", "icons/kestrate-maskable-512.png"];
 
 function stamp(folder) {

@@ -2,7 +2,10 @@
 // queue, boxes answer from a script, and when nothing is left to do the
 // window is closed, so a whole program runs to its end without a person.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/backend.h"
 #include "platform/headless/state.h"
@@ -16,7 +19,21 @@ State& state() {
   return s;
 }
 
+Wakes& wakes() {
+  static Wakes w;
+  return w;
+}
+
+bool take_wake() {
+  std::lock_guard<std::mutex> held(wakes().lock);
+  const bool woken = wakes().pending;
+  wakes().pending = false;
+  return woken;
+}
+
 namespace {
+
+NativeEvent none_event() { return NativeEvent{}; }
 
 // Sizes a 16-bit window system cannot hold are refused, like a display would.
 constexpr int kLargestClient = 0x7FFF;
@@ -64,7 +81,16 @@ class HeadlessBackend final : public Backend {
   bool next_event(NativeEvent* event, bool wait) override {
     State& s = state();
     if (s.events.empty() && wait) {
+      // A wake is what a blocked real backend would return for.
+      if (take_wake()) {
+        if (event) *event = none_event();
+        return true;
+      }
       if (s.idle && s.idle()) {
+        if (s.events.empty() && take_wake()) {
+          if (event) *event = none_event();
+          return true;
+        }
         // The handler may have posted nothing but a quit of its own; the
         // core looks at its queue again when we answer false.
         if (s.events.empty()) return false;
@@ -79,6 +105,14 @@ class HeadlessBackend final : public Backend {
     if (event) *event = s.events.front();
     s.events.pop_front();
     return true;
+  }
+
+  void wake() override {
+    {
+      std::lock_guard<std::mutex> held(wakes().lock);
+      wakes().pending = true;
+    }
+    wakes().changed.notify_all();
   }
 
   int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,

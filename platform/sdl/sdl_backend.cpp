@@ -5,12 +5,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/overlay.h"
 #include "platform/display_scale.h"
 #include "platform/sdl/connect_failure.h"
 #include "platform/sdl/sdl_driver.h"
@@ -88,6 +90,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     connected_ = true;
+    const Uint32 wake_type = SDL_RegisterEvents(1);
+    if (wake_type != static_cast<Uint32>(-1)) wake_type_ = wake_type;
     // On X11 the window's pixels go straight to the server; otherwise SDL
     // would make the window for a GL renderer (with its threads, its shader
     // cache and a visual of its choosing) only to copy a finished picture.
@@ -172,6 +176,15 @@ class SdlBackend final : public Backend {
       }
       if (translate(e, event)) return true;
     }
+  }
+
+  // SDL_PushEvent is safe from any thread and ends an SDL_WaitEvent.
+  void wake() override {
+    const Uint32 type = wake_type_;
+    if (type == 0) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
   }
 
   int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
@@ -317,6 +330,7 @@ class SdlBackend final : public Backend {
 
   bool translate(const SDL_Event& e, NativeEvent* out) {
     *out = NativeEvent{};
+    if (wake_type_ != 0 && e.type == wake_type_) return true;  // a wake: kind None
     switch (e.type) {
       case SDL_QUIT:
         out->kind = NativeEvent::Kind::Close;
@@ -324,6 +338,8 @@ class SdlBackend final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         return translate_button(e.button, out);
+      case SDL_MOUSEMOTION:
+        return translate_motion(e.motion, out);
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         return translate_key(e.key, out);
@@ -353,6 +369,16 @@ class SdlBackend final : public Backend {
     out->button = b.button;  // SDL numbers them 1 left, 2 middle, 3 right too
     out->x = scale_.to_surface(static_cast<int>(std::floor(b.x * density_)));
     out->y = scale_.to_surface(static_cast<int>(std::floor(b.y * density_)));
+    return true;
+  }
+
+  // Only what sits around the game sees pointer moves (the keyboard cursor
+  // hides on one).
+  bool translate_motion(const SDL_MouseMotionEvent& m, NativeEvent* out) {
+    if (!window_ || m.windowID != SDL_GetWindowID(window_)) return false;
+    out->kind = NativeEvent::Kind::Motion;
+    out->x = scale_.to_surface(static_cast<int>(std::floor(m.x * density_)));
+    out->y = scale_.to_surface(static_cast<int>(std::floor(m.y * density_)));
     return true;
   }
 
@@ -408,6 +434,7 @@ class SdlBackend final : public Backend {
   static constexpr int kTypicalFrameHeight = 40;
 
   bool connected_ = false;
+  std::atomic<Uint32> wake_type_{0};  // the registered user event of wake(); 0 before connect
   std::string connect_failure_;
   std::string open_failure_;
   int screen_w_ = 0;

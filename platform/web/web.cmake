@@ -20,13 +20,16 @@ add_library(kx_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_WEB_SOURCES})
 target_link_libraries(kx_platform PUBLIC kx_support kx_web_freetype)
 
 file(GLOB GUI_SOURCES CONFIGURE_DEPENDS gui/*.cpp)
-list(FILTER GUI_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 add_library(kx_gui STATIC ${GUI_SOURCES})
 target_link_libraries(kx_gui PUBLIC kx_platform kx_support)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
 add_library(kx_game STATIC ${GAME_SOURCES})
 target_link_libraries(kx_game PUBLIC kx_gui kx_support)
+
+file(GLOB KEYBOARD_SOURCES CONFIGURE_DEPENDS keyboard/*.cpp)
+add_library(kx_keyboard STATIC ${KEYBOARD_SOURCES})
+target_link_libraries(kx_keyboard PUBLIC kx_platform)
 
 # The faces the three names map to in the browser, embedded in the program
 # (tools/web-build.sh cuts them down to the byte codes the framework draws).
@@ -44,10 +47,11 @@ endforeach()
 # The backend's wait for input and the pauses yield to the browser (asyncify),
 # so the framework's blocking loop runs as it is. Quit runs the exit routine
 # with its static destruction, and the page learns of it.
-add_executable(kestrate_web gui/main.cpp)
+include(player/player.cmake)
+add_executable(kestrate_web player/main.cpp)
 set_target_properties(kestrate_web PROPERTIES OUTPUT_NAME kestrate LINK_DEPENDS "${KX_WEB_FONT_FILES}")
-target_link_libraries(kestrate_web PRIVATE -Wl,--whole-archive kx_game -Wl,--no-whole-archive
-                      kx_gui -Wl,--whole-archive kx_platform -Wl,--no-whole-archive)
+target_link_libraries(kestrate_web PRIVATE kx_keyboard -Wl,--whole-archive kx_game -Wl,--no-whole-archive
+                      kx_player kx_engine kx_gui -Wl,--whole-archive kx_platform -Wl,--no-whole-archive)
 target_link_options(kestrate_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
                     -sINITIAL_MEMORY=33554432 ${KX_WEB_FONT_FLAGS})
