@@ -162,8 +162,13 @@
     printErr: (text) => console.error(text),
   };
   layout();
-  const program = document.createElement("script");
-  program.src = "kestrate.js";
-  program.onerror = () => say("Kestrate X could not be loaded. Check the connection and reload the page.");
-  document.body.append(program);
+  // The opponent's control (it sets the program's command line), then the
+  // program, in this order.
+  for (const src of ["computer.js", "kestrate.js"]) {
+    const script = document.createElement("script");
+    script.src = src;
+    script.async = false;
+    script.onerror = () => say("Kestrate X could not be loaded. Check the connection and reload the page.");
+    document.body.append(script);
+  }
 })();
