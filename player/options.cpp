@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 #include <vector>
+
+#include "platform/display_scale.h"
 
 #ifndef KX_VERSION
 #define KX_VERSION "unknown"
@@ -106,6 +109,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         return Failed("option '--seed' takes a whole number, not '" + value + "'");
       }
       line.options.seed = seed;
+    } else if (name == "--scale") {
+      if (line.options.scale) return Failed("option '--scale' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      std::uint64_t scale = 0;
+      if (!ParseNumber(value, 1, plat::kLargestForcedScale, &scale)) {
+        return Failed("option '--scale' takes a whole factor from 1 to " +
+                      std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
+      }
+      line.options.scale = static_cast<int>(scale);
     } else if (word.rfind("-", 0) == 0 && word != "-") {
       return Failed("unknown option '" + name + "'");
     } else {
@@ -120,7 +132,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string Usage(const std::string& program) {
-  return "Usage: " + program + " [--computer red|blue [--level 1-5] [--seed N]]\n"
+  return "Usage: " + program + " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
          "       " + program + " --help | --version\n"
          "Kestrate X, a board game for two players at one mouse.\n"
          "\n"
@@ -128,6 +140,8 @@ std::string Usage(const std::string& program) {
          "  --level 1-5          how far ahead the computer looks (3 when left out)\n"
          "  --seed N             the computer's choice among equal moves follows N, so that\n"
          "                       the same clicks replay the same game\n"
+         "  --scale N            show every pixel of the game as N x N screen pixels\n"
+         "                       (1 to 16; without it the picture fits the screen)\n"
          "  --help               show this help and end\n"
          "  --version            show the version and end\n";
 }

@@ -11,6 +11,7 @@
 
 #include "gui/GUI_BOT.h"
 #include "platform/platform.h"
+#include "platform/display_scale.h"
 #include "platform/input_hooks.h"
 #include "player/computer_player.h"
 #include "player/options.h"
@@ -68,6 +69,7 @@ int RunProgram(int argc, char** argv) {
     case CommandLine::Action::Play:
       break;
   }
+  if (line.options.scale) plat::force_display_scale(*line.options.scale);
   // One instance per process, none before it.
   if (!line.options.computer) return WinMain(1, 0, "", plat::kShowNormal);
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "game/GAME.h"
+#include "keyboard/keyboard.h"
 #include "platform/headless/headless.h"
+#include "platform/input_hooks.h"
 #include "tests/fresh_program.h"
 
 namespace {
@@ -143,6 +145,28 @@ TEST_F(Computer, ThePersonsBoardClicksAreDroppedWhileItIsToMove) {
   ASSERT_TRUE(clicked);
   for (const Seen& s : seen_) {
     EXPECT_FALSE(s.last_x == 351 || s.last_x == 10) << "the person's click reached the game";
+  }
+  EXPECT_EQ(MovesOf(Side::Red, seen_).size(), 1u);
+}
+
+// Keyboard clicks are the person's clicks: while the computer is to move, Enter
+// on Blue's piece at (8, 8) goes nowhere either.
+TEST_F(Computer, ThePersonsKeyboardClicksAreDroppedWhileItIsToMove) {
+  keyboard::install();
+  bool pressed = false;
+  EXPECT_EQ(Play(Side::Red, {Map1},
+                 [&] {
+                   pressed = whogo == kRed && turn == 0;
+                   plat::headless::post_key(0x28);  // shows the cursor on (1, 1)
+                   for (int i = 0; i < 7; i++) plat::headless::post_key(0x28);  // down
+                   for (int i = 0; i < 7; i++) plat::headless::post_key(0x27);  // right
+                   plat::headless::post_key(0x0D);
+                 }),
+            0);
+  plat::clear_input_hooks();
+  ASSERT_TRUE(pressed);
+  for (const Seen& s : seen_) {
+    EXPECT_FALSE(s.last_x == 350 && s.last_y == 350) << "the keyboard's click reached the game";
   }
   EXPECT_EQ(MovesOf(Side::Red, seen_).size(), 1u);
 }

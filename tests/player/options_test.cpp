@@ -55,6 +55,17 @@ TEST(CommandLine, WhatEachGoodLineMeans) {
   }
 }
 
+// A forced display factor, with two players or against the computer.
+TEST(CommandLine, ScaleForcesAWholeFactor) {
+  EXPECT_EQ(Parse({}).options.scale, std::nullopt);
+  EXPECT_EQ(Parse({"--scale", "1"}).options.scale, 1);
+  EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
+  const CommandLine both = Parse({"--computer", "blue", "--scale", "3"});
+  EXPECT_EQ(both.action, Action::Play);
+  EXPECT_EQ(both.options.computer, Colour::Blue);
+  EXPECT_EQ(both.options.scale, 3);
+}
+
 TEST(CommandLine, EachFaultIsNamedInOneLine) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--bogus"}, "unknown option '--bogus'"},
@@ -78,6 +89,10 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
       {{"--computer", "red", "--seed", "18446744073709551616"},
        "option '--seed' takes a whole number, not '18446744073709551616'"},
       {{"--level", "2"}, "option '--level' needs '--computer red' or '--computer blue'"},
+      {{"--scale", "0"}, "option '--scale' takes a whole factor from 1 to 16, not '0'"},
+      {{"--scale", "17"}, "option '--scale' takes a whole factor from 1 to 16, not '17'"},
+      {{"--scale=1.5"}, "option '--scale' takes a whole factor from 1 to 16, not '1.5'"},
+      {{"--scale", "2", "--scale", "2"}, "option '--scale' is given twice"},
       {{"--seed", "2"}, "option '--seed' needs '--computer red' or '--computer blue'"},
       {{"--help=yes"}, "option '--help' takes no value"},
   };
