@@ -8,7 +8,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR     ?=
 CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test deb uninstall format format-check tournament
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test web-bench deb uninstall format format-check tournament
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -99,6 +99,12 @@ web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
 
+# The browser build's size and load times (headless Chromium, cold loads,
+# medians of 10; not part of the tests).
+web-bench: web
+	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+	node tools/web-bench.js web 10
+
 # The Debian package, kestrate_VERSION_ARCH.deb here, built in $(DEB_BUILD)
 # and checked by lintian.
 DEB_BUILD ?= build-deb
@@ -125,4 +131,4 @@ format-check:
 	tools/check-format
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/sw.js web/icons

@@ -1,11 +1,13 @@
 // The browser backend: the software surface shown in an HTML canvas, the
-// canvas's mouse buttons and the page's resizes turned into native events,
-// the caption as the page title, and message boxes as the browser's own
-// dialogs. A page cannot block, so waiting for input awaits a promise that the
+// canvas's mouse buttons and touches and the page's resizes turned into
+// native events, the caption as the page title, and message boxes as the
+// browser's own dialogs. A page cannot block, so waiting for input awaits a promise that the
 // next event resolves; the program's loop yields to the browser there.
 //
 // The page gives the canvas as Module.canvas (or an element with the id
-// "kx-canvas"). Module.kx is the backend's state on the JavaScript side: its
+// "kx-canvas"); it may give Module.screenSize() (the screen, [width, height]
+// in surface pixels; the viewport when absent) and Module.onPresent(x, y, w,
+// h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript side: its
 // `idle` is true while the program waits with nothing to do (which is when a
 // script driving the page may look at it), and `events` counts the events the
 // page has queued.
@@ -34,7 +36,7 @@ constexpr int kJsMotion = 6;
 EM_JS(void, kx_connect, (), {
   const canvas = Module.canvas || document.getElementById("kx-canvas");
   const kx = Module.kx = {canvas: canvas, ctx: canvas.getContext("2d", {alpha: false}),
-                          queue: [], wake: null, idle: false, events: 0};
+                          queue: [], wake: null, idle: false, events: 0, size: null};
   const push = (event) => {
     kx.queue.push(event);
     kx.events++;
@@ -53,14 +55,16 @@ EM_JS(void, kx_connect, (), {
     const sy = r.height > 0 ? canvas.height / r.height : 1;
     return [Math.floor((e.clientX - r.left) * sx), Math.floor((e.clientY - r.top) * sy)];
   };
+  // Pointer events: a mouse button, or a finger or pen touching (the first
+  // one only), at once on release, with no wait for a double tap.
   const button = (e) => {
-    if (e.button < 0 || e.button > 2) return;
+    if (!e.isPrimary || e.button < 0 || e.button > 2) return;
     e.preventDefault();
     const [x, y] = position(e);
-    push([e.type === "mousedown" ? 1 : 2, e.button + 1, x, y]);
+    push([e.type === "pointerdown" ? 1 : 2, e.button + 1, x, y]);
   };
-  canvas.addEventListener("mousedown", button);
-  canvas.addEventListener("mouseup", button);
+  canvas.addEventListener("pointerdown", button);
+  canvas.addEventListener("pointerup", button);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   // The keys of keyboard play, as virtual key codes; the page must not
   // scroll on them. A mouse move matters only while the cursor shows.
@@ -79,16 +83,25 @@ EM_JS(void, kx_connect, (), {
     const [x, y] = position(e);
     push([6, 0, x, y]);
   });
-  window.addEventListener("resize", () => push([3, 0, window.innerWidth, window.innerHeight]));
+  // Only a new size is a resize for the program: the page may re-fit the
+  // picture to a new viewport without a paint.
+  window.addEventListener("resize", () => {
+    const [w, h] = kx.screen();
+    if (kx.size && kx.size[0] === w && kx.size[1] === h) return;
+    kx.size = [w, h];
+    push([3, 0, w, h]);
+  });
+  kx.screen = () => (Module.screenSize ? Module.screenSize() : [window.innerWidth, window.innerHeight]);
 });
 
-EM_JS(int, kx_viewport_width, (), { return window.innerWidth; });
-EM_JS(int, kx_viewport_height, (), { return window.innerHeight; });
+EM_JS(int, kx_screen_width, (), { return Module.kx.screen()[0]; });
+EM_JS(int, kx_screen_height, (), { return Module.kx.screen()[1]; });
 
 EM_JS(void, kx_open, (const char* caption, int width, int height), {
   document.title = UTF8ToString(caption);
   Module.kx.canvas.width = width;
   Module.kx.canvas.height = height;
+  Module.kx.size = [width, height];
 });
 
 // Takes the next queued event into out[0..3]; 0 when there is none.
@@ -131,6 +144,11 @@ EM_JS(void, kx_present, (const void* rgba, int x, int y, int w, int h, int cw, i
   kx.ctx.putImageData(new ImageData(pixels, w, h), x, y);
 });
 
+// The page learns of an area put on the canvas (its overlay included).
+EM_JS(void, kx_presented, (int x, int y, int w, int h), {
+  if (Module.onPresent) Module.onPresent(x, y, w, h);
+});
+
 // The overlay's frame edges drawn over what was just presented; `edges` holds
 // four rectangles as left, top, right, bottom. Without a frame `shown` is 0.
 EM_JS(void, kx_overlay, (int shown, const int* edges, int colour), {
@@ -165,8 +183,8 @@ class WebBackend final : public Backend {
   }
 
   // The page is the screen: the window fills the browser's viewport.
-  int screen_width() override { return std::max(1, kx_viewport_width()); }
-  int screen_height() override { return std::max(1, kx_viewport_height()); }
+  int screen_width() override { return std::max(1, kx_screen_width()); }
+  int screen_height() override { return std::max(1, kx_screen_height()); }
 
   bool open_window(const char* /*class_name*/, const char* caption, int /*x*/, int /*y*/,
                    int width, int height, int* client_width, int* client_height) override {
@@ -198,6 +216,7 @@ class WebBackend final : public Backend {
     }
     kx_present(rgba_.data(), r.left, r.top, w, h, surface.width, surface.height);
     present_overlay(r);
+    kx_presented(r.left, r.top, w, h);
   }
 
   // The presentation's frame, over the area just put on the canvas.
