@@ -244,3 +244,26 @@ test("without its engine's worker the page still plays against the computer, and
     fs.rmSync(folder, {recursive: true, force: true});
   }
 });
+
+test("offline after one visit the computer thinks in its worker from the kept files", async () => {
+  const game = await openGame();
+  const console = listen(game);
+  try {
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null &&
+                                          navigator.serviceWorker.controller.state === "activated",
+                                    null, {timeout: 30000});
+    await new Promise((resolve) => game.server.close(resolve));
+    game.server.closeAllConnections();
+    await game.context.setOffline(true);
+    await game.page.goto(`${game.url}?computer=red&level=2&seed=4`);
+    await game.idle();
+    await game.click(225, 125);
+    await waitFor(game, "Red's first move", (b) => b.join("/") !== MAP1_START && !b.join("").includes("r"));
+    assert.equal(await game.page.evaluate(() => Module.kxThink.failed), null);
+    assert.deepEqual(onPageThread(console), []);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.context.setOffline(false);
+    await game.close();
+  }
+});
