@@ -76,11 +76,7 @@ if [[ ! -f "$ft_prefix/lib/libfreetype.a" || "$ft_modules/kx_ftmodule.h" -nt "$f
   cmake --install "$build/freetype-build-small" >/dev/null
 fi
 
-# --- The faces, cut down ------------------------------------------------------
-# The framework draws bytes, and FreeType maps byte c to U+00cc: U+0000 to
-# U+00FF is every glyph it can reach, .notdef (the box of an unmapped byte)
-# with its outline. The hinting programs stay; the layout tables, which
-# nothing here reads, go.
+# --- The faces, cut down to what the framework draws (tools/cut-face) --------
 font_dir=${KX_FONT_DIR:-/usr/share/fonts/truetype/liberation}
 faces=(LiberationSans-Regular LiberationSans-Bold LiberationSerif-Regular LiberationSerif-Bold)
 mkdir -p "$build/fonts"
@@ -89,10 +85,7 @@ for face in "${faces[@]}"; do
   cut=$build/fonts/$face.ttf
   [[ -f "$full" ]] || { echo "web-build: $full is missing (Debian package fonts-liberation)" >&2; exit 1; }
   [[ "$cut" -nt "$full" && "$cut" -nt "$0" ]] && continue
-  pyftsubset "$full" --output-file="$cut.tmp" --unicodes=U+0000-00FF --notdef-outline \
-    --notdef-glyph --recommended-glyphs --name-IDs='*' --name-languages='*' --layout-features= \
-    --drop-tables+=GSUB,GPOS,GDEF,FFTM,kern,post 2>/dev/null
-  mv "$cut.tmp" "$cut"
+  "$root/tools/cut-face" "$full" "$cut"
 done
 
 # --- The game ---------------------------------------------------------------

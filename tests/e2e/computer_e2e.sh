@@ -4,8 +4,8 @@
 # that the headless reference chose (build/tools/kestrate_computer_reference,
 # the same program and computer on the headless backend), and every screen,
 # the computer's selections among them, must equal the headless one. Also:
-# the command line's errors end before any window, and New while the computer
-# thinks is handled at once.
+# the command line's errors end before any window, and New and a repaint while
+# the computer thinks are handled at once.
 #   computer_e2e.sh KESTRATE REFERENCE XWD_PIXEL XWD_REGION
 # Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb).
 set -u
@@ -127,6 +127,42 @@ await menu || fail "New: not the menu"
 sleep 1.5
 capture "$win" && matches menu && pass "the computer did not act on the menu" ||
   fail "the menu changed after New"
+
+echo "# A repaint while the computer thinks at level 5"
+# Another window covers the board and goes; the window system leaves its
+# pixels there until the game repaints (the board's red piece at (1, 1)).
+# The computer, Red, is still thinking when that repaint shows as long as
+# no cell next to its piece has changed; a thought that ends sooner is tried
+# again from the menu.
+unmoved() { [[ "$(colours "$win" 110 70 70 110 110 110)" == "$WHITE $WHITE $WHITE" ]]; }
+repainted=
+for attempt in 1 2 3; do
+  click_at 425 125  # map 3
+  xlogo -geometry 300x300+0+0 >/dev/null 2>&1 &
+  cover=$!
+  pids+=("$cover")
+  timeout 10 xdotool search --sync --onlyvisible --class xlogo >/dev/null 2>&1
+  kill "$cover" 2>/dev/null
+  wait "$cover" 2>/dev/null
+  t0=$(now)
+  t1=
+  deadline=$((SECONDS + 10))
+  while ((SECONDS < deadline)); do
+    [[ "$(colours "$win" 70 70)" == "$RED" ]] && { t1=$(now); break; }
+  done
+  if [[ -n "$t1" ]] && unmoved; then
+    repainted=$(elapsed "$t0" "$t1")
+    break
+  fi
+  click_at 530 350  # New, and again
+  await menu || break
+done
+if [[ -n "$repainted" ]]; then
+  between "$repainted" 0 0.6 && pass "the board was repainted $repainted s after it was uncovered" ||
+    fail "the board was repainted only $repainted s after it was uncovered"
+else
+  fail "no repaint was seen while the computer thought"
+fi
 click_at 530 390
 wait_until 10 ended "$game_pid" && { wait "$game_pid"; expect "Quit: exit status" "$?" 0; } ||
   fail "Quit did not end the game"
