@@ -10,7 +10,9 @@
 // h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript side: its
 // `idle` is true while the program waits with nothing to do (which is when a
 // script driving the page may look at it), and `events` counts the events the
-// page has queued.
+// page has queued; its `wakeUp()` ends a wait of the program's as
+// Backend::wake does, for a script of the page that has something for it (an
+// answer from a Web Worker).
 
 #include <emscripten.h>
 
@@ -93,6 +95,16 @@ EM_JS(void, kx_connect, (), {
     push([3, 0, w, h]);
   });
   kx.screen = () => (Module.screenSize ? Module.screenSize() : [window.innerWidth, window.innerHeight]);
+  // An empty event ends a wait (and is not counted as the page's input).
+  kx.wakeUp = () => {
+    kx.queue.push([0, 0, 0, 0]);
+    kx.idle = false;
+    if (kx.wake) {
+      const wake = kx.wake;
+      kx.wake = null;
+      wake();
+    }
+  };
 });
 
 EM_JS(int, kx_screen_width, (), { return Module.kx.screen()[0]; });
@@ -120,17 +132,8 @@ EM_ASYNC_JS(void, kx_wait, (), {
   await new Promise((resolve) => { kx.wake = resolve; });
 });
 
-// An empty event ends a wait (and is not counted as the page's input).
 EM_JS(void, kx_wake, (), {
-  const kx = Module.kx;
-  if (!kx) return;
-  kx.queue.push([0, 0, 0, 0]);
-  kx.idle = false;
-  if (kx.wake) {
-    const wake = kx.wake;
-    kx.wake = null;
-    wake();
-  }
+  if (Module.kx) Module.kx.wakeUp();
 });
 
 // `rgba` holds the area's rows, `w` x `h`, to go at (x, y) of a canvas of
