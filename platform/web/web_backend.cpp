@@ -17,8 +17,9 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/backend.h"
 #include "platform/overlay.h"
@@ -211,13 +212,13 @@ class WebBackend final : public Backend {
     const int h = r.bottom - r.top;
     // 0x00BBGGRR in memory is the bytes R, G, B, 0: the canvas's order, with
     // the alpha byte to make opaque.
-    rgba_.resize(static_cast<std::size_t>(w) * h);
+    std::uint32_t* rgba = rgba_buffer(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
       const Colour* src = &surface.pixels[static_cast<std::size_t>(r.top + y) * surface.width + r.left];
-      std::uint32_t* dst = &rgba_[static_cast<std::size_t>(y) * w];
+      std::uint32_t* dst = &rgba[static_cast<std::size_t>(y) * w];
       for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
     }
-    kx_present(rgba_.data(), r.left, r.top, w, h, surface.width, surface.height);
+    kx_present(rgba, r.left, r.top, w, h, surface.width, surface.height);
     present_overlay(r);
     kx_presented(r.left, r.top, w, h);
   }
@@ -300,7 +301,19 @@ class WebBackend final : public Backend {
  private:
   bool connected_ = false;
   bool open_ = false;
-  std::vector<std::uint32_t> rgba_;
+  // Room for `pixels`, every one written before it is read: growing it
+  // clears nothing (clearing a whole screen's worth costs milliseconds of the
+  // first paint).
+  std::uint32_t* rgba_buffer(std::size_t pixels) {
+    if (pixels > rgba_size_) {
+      rgba_.reset(new std::uint32_t[pixels]);
+      rgba_size_ = pixels;
+    }
+    return rgba_.get();
+  }
+
+  std::unique_ptr<std::uint32_t[]> rgba_;
+  std::size_t rgba_size_ = 0;
 };
 
 }  // namespace
