@@ -222,6 +222,8 @@ class PageWorker final : public Worker {
 
 }  // namespace
 
-std::unique_ptr<Worker> MakeWorker(const Level& level) { return std::make_unique<PageWorker>(level); }
+std::unique_ptr<Worker> MakeWorker(const Level& level) {
+  return std::make_unique<PageWorker>(level);
+}
 
 }  // namespace player

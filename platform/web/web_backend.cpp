@@ -7,12 +7,11 @@
 // The page gives the canvas as Module.canvas (or an element with the id
 // "kx-canvas"); it may give Module.screenSize() (the screen, [width, height]
 // in surface pixels; the viewport when absent) and Module.onPresent(x, y, w,
-// h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript side: its
-// `idle` is true while the program waits with nothing to do (which is when a
-// script driving the page may look at it), and `events` counts the events the
-// page has queued; its `wakeUp()` ends a wait of the program's as
-// Backend::wake does, for a script of the page that has something for it (an
-// answer from a Web Worker).
+// h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript
+// side: its `idle` is true while the program waits with nothing to do (which is when a script
+// driving the page may look at it), and `events` counts the events the page has queued; its
+// `wakeUp()` ends a wait of the program's as Backend::wake does, for a script of the page that has
+// something for it (an answer from a Web Worker).
 
 #include <emscripten.h>
 
@@ -190,8 +189,8 @@ class WebBackend final : public Backend {
   int screen_width() override { return std::max(1, kx_screen_width()); }
   int screen_height() override { return std::max(1, kx_screen_height()); }
 
-  bool open_window(const char* /*class_name*/, const char* caption, int /*x*/, int /*y*/,
-                   int width, int height, int* client_width, int* client_height) override {
+  bool open_window(const char* /*class_name*/, const char* caption, int /*x*/, int /*y*/, int width,
+                   int height, int* client_width, int* client_height) override {
     if (open_ || width <= 0 || height <= 0) return false;
     open_ = true;
     // A page has no frame: the client area is the whole window.
@@ -214,7 +213,8 @@ class WebBackend final : public Backend {
     // the alpha byte to make opaque.
     std::uint32_t* rgba = rgba_buffer(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
-      const Colour* src = &surface.pixels[static_cast<std::size_t>(r.top + y) * surface.width + r.left];
+      const Colour* src =
+          &surface.pixels[static_cast<std::size_t>(r.top + y) * surface.width + r.left];
       std::uint32_t* dst = &rgba[static_cast<std::size_t>(y) * w];
       for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
     }
@@ -249,7 +249,8 @@ class WebBackend final : public Backend {
     switch (raw[0]) {
       case kJsButtonDown:
       case kJsButtonUp:
-        ev.kind = raw[0] == kJsButtonDown ? NativeEvent::Kind::ButtonDown : NativeEvent::Kind::ButtonUp;
+        ev.kind = raw[0] == kJsButtonDown ? NativeEvent::Kind::ButtonDown
+                                          : NativeEvent::Kind::ButtonUp;
         ev.button = raw[1];
         ev.x = raw[2];
         ev.y = raw[3];

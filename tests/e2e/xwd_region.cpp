@@ -21,9 +21,26 @@
 namespace {
 
 enum Field {
-  kHeaderSize, kFileVersion, kPixmapFormat, kPixmapDepth, kPixmapWidth, kPixmapHeight, kXOffset,
-  kByteOrder, kBitmapUnit, kBitmapBitOrder, kBitmapPad, kBitsPerPixel, kBytesPerLine,
-  kVisualClass, kRedMask, kGreenMask, kBlueMask, kBitsPerRgb, kColormapEntries, kColourCount,
+  kHeaderSize,
+  kFileVersion,
+  kPixmapFormat,
+  kPixmapDepth,
+  kPixmapWidth,
+  kPixmapHeight,
+  kXOffset,
+  kByteOrder,
+  kBitmapUnit,
+  kBitmapBitOrder,
+  kBitmapPad,
+  kBitsPerPixel,
+  kBytesPerLine,
+  kVisualClass,
+  kRedMask,
+  kGreenMask,
+  kBlueMask,
+  kBitsPerRgb,
+  kColormapEntries,
+  kColourCount,
   kFieldCount = 25
 };
 constexpr std::uint32_t kColourEntrySize = 12;
@@ -69,7 +86,8 @@ Picture read_dump(const char* path) {
   std::uint32_t h[kFieldCount];
   for (int i = 0; i < kFieldCount; ++i) {
     const unsigned char* p = &d[static_cast<std::size_t>(i) * 4];
-    h[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    h[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
   }
   if (h[kFileVersion] != 7 || h[kPixmapFormat] != 2) fail("not a version 7 packed pixel dump");
   if (h[kVisualClass] != 4 && h[kVisualClass] != 5) fail("not true colour");
@@ -79,23 +97,27 @@ Picture read_dump(const char* path) {
   pic.width = h[kPixmapWidth];
   pic.height = h[kPixmapHeight];
   const std::uint64_t stride = h[kBytesPerLine];
-  if (stride < static_cast<std::uint64_t>(pic.width) * bytes) fail("lines shorter than the picture");
-  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} + std::uint64_t{h[kColourCount]} * kColourEntrySize;
-  if (data_at > d.size() || (d.size() - data_at) / stride < static_cast<std::uint64_t>(pic.height)) {
+  if (stride < static_cast<std::uint64_t>(pic.width) * bytes)
+    fail("lines shorter than the picture");
+  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} +
+                                std::uint64_t{h[kColourCount]} * kColourEntrySize;
+  if (data_at > d.size() ||
+      (d.size() - data_at) / stride < static_cast<std::uint64_t>(pic.height)) {
     fail("picture cut short");
   }
   const bool msb_first = h[kByteOrder] != 0;
   pic.rgb.resize(static_cast<std::size_t>(pic.width * pic.height));
   for (long y = 0; y < pic.height; ++y) {
     for (long x = 0; x < pic.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(data_at + y * stride + static_cast<std::uint64_t>(x) * bytes);
+      const std::size_t at =
+          static_cast<std::size_t>(data_at + y * stride + static_cast<std::uint64_t>(x) * bytes);
       std::uint32_t pixel = 0;
       for (unsigned i = 0; i < bytes; ++i) {
         pixel |= std::uint32_t{d[at + i]} << (msb_first ? 8 * (bytes - 1 - i) : 8 * i);
       }
-      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] =
-          (channel(pixel, h[kRedMask]) << 16) | (channel(pixel, h[kGreenMask]) << 8) |
-          channel(pixel, h[kBlueMask]);
+      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] = (channel(pixel, h[kRedMask]) << 16) |
+                                                             (channel(pixel, h[kGreenMask]) << 8) |
+                                                             channel(pixel, h[kBlueMask]);
     }
   }
   return pic;
@@ -116,7 +138,8 @@ void check_inside(const Box& b, long width, long height, const char* what) {
 int count(const Picture& pic, const char* colour_text, const Box& box) {
   char* end = nullptr;
   const unsigned long colour = std::strtoul(colour_text, &end, 16);
-  if (std::strlen(colour_text) != 6 || *end) fail(std::string("not a colour RRGGBB: ") + colour_text);
+  if (std::strlen(colour_text) != 6 || *end)
+    fail(std::string("not a colour RRGGBB: ") + colour_text);
   check_inside(box, pic.width, pic.height, "picture");
   long n = 0;
   for (long y = box.y1; y < box.y2; ++y)
@@ -129,7 +152,8 @@ int match(const Picture& pic, const char* reference_path, long width, long heigh
           const Box& box) {
   if (width <= 0 || height <= 0 || scale <= 0) fail("reference size and scale must be positive");
   const std::vector<unsigned char> ref = read_file(reference_path);
-  if (ref.size() != static_cast<std::size_t>(width * height * 4)) fail("reference is not WIDTH x HEIGHT RGBA");
+  if (ref.size() != static_cast<std::size_t>(width * height * 4))
+    fail("reference is not WIDTH x HEIGHT RGBA");
   check_inside(box, width, height, "reference");
   check_inside(Box{box.x1 * scale, box.y1 * scale, box.x2 * scale, box.y2 * scale}, pic.width,
                pic.height, "dump (scaled)");
@@ -166,10 +190,12 @@ int main(int argc, char** argv) {
   if (verb == "match" && (argc == 7 || argc == 11)) {
     const long width = number(argv[4]);
     const long height = number(argv[5]);
-    const Box box = argc == 11 ? Box{number(argv[7]), number(argv[8]), number(argv[9]), number(argv[10])}
-                               : Box{0, 0, width, height};
+    const Box box = argc == 11
+                        ? Box{number(argv[7]), number(argv[8]), number(argv[9]), number(argv[10])}
+                        : Box{0, 0, width, height};
     return match(read_dump(argv[1]), argv[3], width, height, number(argv[6]), box);
   }
-  fail("usage: xwd_region DUMP count RRGGBB X1 Y1 X2 Y2\n"
-       "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]");
+  fail(
+      "usage: xwd_region DUMP count RRGGBB X1 Y1 X2 Y2\n"
+      "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]");
 }
