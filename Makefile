@@ -23,7 +23,7 @@ play:
 # The tests build with warnings as errors; make play's own tree does not, so
 # that a newer compiler's new warning never stops anyone from playing.
 test: WERROR := ON
-test: deps build asan
+test: deps format-check build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0 WERROR=ON
