@@ -26,16 +26,18 @@ TEST(AssertDeathTest, FailureWritesTheLineAndAbortsEvenWithNdebug) {
 
 void bracketReporter(const char* message) { std::fprintf(stderr, "[%s]", message); }
 
+// The expected text names the line the assertion stands on: the layout stays.
+// clang-format off
 TEST(AssertDeathTest, ReporterGetsTheSameTextWithoutNewlineBeforeTheAbort) {
   const std::string message = "Assertion failed: false, file assert_test\\.cpp, line " +
                               std::to_string(__LINE__ + 3);
   EXPECT_EXIT(
       {
-        kx::set_fatal_reporter(bracketReporter);
-        KX_ASSERT(false);
+        kx::set_fatal_reporter(bracketReporter); KX_ASSERT(false);
       },
       testing::KilledBySignal(SIGABRT), "^" + message + "\n\\[" + message + "\\]$");
 }
+// clang-format on
 
 TEST(AssertDeathTest, RemovedReporterIsNotCalled) {
   EXPECT_EXIT(
