@@ -3,8 +3,12 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+# ON: warnings are errors (make test's builds). Left out, a build keeps what it
+# was configured with; a tree make play configures has them off.
+WERROR     ?=
+CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan deps bench fuzz clean web web-play web-test deb uninstall
+.PHONY: play test build asan deps bench fuzz clean web web-play web-test web-bench deb uninstall format format-check tournament
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -16,30 +20,41 @@ play:
 	cmake --build $(BUILD) -j$(JOBS) --target kestrate
 	exec $(BUILD)/kestrate
 
+# The tests build with warnings as errors; make play's own tree does not, so
+# that a newer compiler's new warning never stops anyone from playing.
+test: WERROR := ON
 test: deps build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
-	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0 WERROR=ON
 	$(MAKE) --no-print-directory web-test
 
 deps:
 	@tools/install-deps
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRATE_TESTS=ON -DKESTRATE_BENCH=ON >/dev/null
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRATE_TESTS=ON -DKESTRATE_BENCH=ON \
+	  $(CMAKE_WERROR) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 # The same unit tests, built with AddressSanitizer and UndefinedBehaviorSanitizer.
 asan:
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRATE_SANITIZE=ON -DKESTRATE_BENCH=OFF >/dev/null
+	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DKESTRATE_SANITIZE=ON -DKESTRATE_BENCH=OFF \
+	  $(CMAKE_WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
 bench: deps build
-	@if [ -x $(BUILD)/bench/kestrate_bench ]; then $(BUILD)/bench/kestrate_bench; \
-	else echo "No benchmarks in this tree yet."; fi
-	@if [ -x $(BUILD)/kestrate ] && [ -x $(BUILD)/bench/first_paint ]; then \
+	$(BUILD)/bench/kestrate_bench
+	$(BUILD)/bench/kestrate_engine_bench
+	@if [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
+
+# The engine's levels against each other and a greedy player (not a test; about
+# 15 minutes on 15 cores). TOURNAMENT_ARGS: e.g. --threads 8 --games 50.
+TOURNAMENT_ARGS ?=
+tournament: build
+	$(BUILD)/kestrate-tournament $(TOURNAMENT_ARGS)
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
 # each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what breaks them goes
@@ -52,7 +67,7 @@ FUZZ_KEEP    ?= 1
 FUZZ_CXX     ?= $(shell command -v clang++-14 || command -v clang++)
 FUZZERS      := string game
 fuzz:
-	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) >/dev/null
+	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) $(CMAKE_WERROR) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	@for f in $(FUZZERS); do \
 	  if [ "$(FUZZ_KEEP)" = 1 ]; then learnt=$(FUZZ_BUILD)/corpus/$$f; mkdir -p $$learnt; \
@@ -84,6 +99,12 @@ web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
 
+# The browser build's size and load times (headless Chromium, cold loads,
+# medians of 10; not part of the tests).
+web-bench: web
+	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
+	node tools/web-bench.js web 10
+
 # The Debian package, kestrate_VERSION_ARCH.deb here, built in $(DEB_BUILD)
 # and checked by lintian.
 DEB_BUILD ?= build-deb
@@ -101,5 +122,13 @@ uninstall:
 	@out=$$(cmake --build $(BUILD) -j$(JOBS) --target kestrate 2>&1) || { echo "$$out"; exit 1; }
 	@tools/uninstall $(BUILD) $(PREFIX)
 
+# The C++ files in the style of .clang-format: format-check lists what
+# differs, format rewrites it.
+format:
+	tools/check-format --apply
+
+format-check:
+	tools/check-format
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/sw.js web/icons

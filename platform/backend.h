@@ -3,6 +3,9 @@
 // the pacing of counted pauses. The shared core turns native events into
 // messages and keeps every queue and painting rule; a backend only reports
 // what happened and shows pixels.
+//
+// The core checks what the framework hands in before it reaches a backend:
+// every string a backend is given is a valid C string, never null.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +25,13 @@ struct NativeEvent {
   int key = 0;
   int width = 0;   // Resize: the new client size, in surface pixels
   int height = 0;
+  bool synthetic = false;  // made by code (platform/input_hooks.h), not by the person
 };
+
+// A message box's buttons and icon, decoded by the core from the framework's
+// flag word.
+enum class BoxButtons { Ok, YesNo };
+enum class BoxIcon { None, Stop, Information, Question };
 
 class Backend {
  public:
@@ -54,8 +63,15 @@ class Backend {
   // The next native event. With `wait`, blocks until there is one (never
   // spinning); without, returns false at once when none is queued.
   virtual bool next_event(NativeEvent* event, bool wait) = 0;
+  // Makes a next_event(wait=true) that is blocked, or the next one, return
+  // (with an event of kind None if nothing else came). Safe from any thread.
+  virtual void wake() = 0;
 
-  virtual int message_box(bool owned, const char* text, const char* caption, unsigned flags) = 0;
+  // Modal; `owned`: the box belongs to the open window. Answers kAnswerOk,
+  // kAnswerYes or kAnswerNo once the user has, kAnswerNone when no box can
+  // be shown.
+  virtual int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                          BoxIcon icon) = 0;
 
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;

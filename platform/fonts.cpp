@@ -146,6 +146,25 @@ std::unique_ptr<SizedFaceImpl> open_sized(const ResolvedFace* resolved, int heig
   return impl;
 }
 
+// The rendered bitmap as one coverage byte per pixel, top row first; a
+// 1-bit bitmap covers a pixel fully or not at all.
+void copy_coverage(const FT_Bitmap& bitmap, Glyph* glyph) {
+  glyph->coverage.resize(static_cast<std::size_t>(glyph->width) * glyph->rows);
+  const int pitch = bitmap.pitch;
+  for (int row = 0; row < glyph->rows; ++row) {
+    const unsigned char* src =
+        pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * pitch
+                   : bitmap.buffer + static_cast<long>(glyph->rows - 1 - row) * -pitch;
+    std::uint8_t* out = &glyph->coverage[static_cast<std::size_t>(row) * glyph->width];
+    for (int col = 0; col < glyph->width; ++col) {
+      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
+        out[col] = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
+      else
+        out[col] = src[col];
+    }
+  }
+}
+
 }  // namespace
 
 const ResolvedFace* resolve_face(const std::string& name, int pitch_and_family, bool bold,
@@ -187,20 +206,7 @@ const Glyph& SizedFace::glyph(unsigned char c) {
   slot->top = face->glyph->bitmap_top;
   slot->width = static_cast<int>(bitmap.width);
   slot->rows = static_cast<int>(bitmap.rows);
-  slot->coverage.resize(static_cast<std::size_t>(slot->width) * slot->rows);
-  const int pitch = bitmap.pitch;
-  for (int row = 0; row < slot->rows; ++row) {
-    const unsigned char* src = pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * pitch
-                                          : bitmap.buffer + static_cast<long>(slot->rows - 1 - row) * -pitch;
-    for (int col = 0; col < slot->width; ++col) {
-      std::uint8_t value;
-      if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
-        value = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
-      else
-        value = src[col];
-      slot->coverage[static_cast<std::size_t>(row) * slot->width + col] = value;
-    }
-  }
+  copy_coverage(bitmap, slot.get());
   return *slot;
 }
 

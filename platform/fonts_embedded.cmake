@@ -1,10 +1,11 @@
 # The Liberation faces built into the desktop program: the last resort of its
 # text when fontconfig finds no face at all, so that scores, labels and the
 # turn line always show. They come from Debian's fonts-liberation at build
-# time and, where fonttools is installed, are cut down to what the framework
-# can draw (one byte is one Latin-1 character: U+0020 to U+00FF), hinting
-# kept, so that they draw the same pixels as the installed files; that takes
-# them from 574 KiB to about 190 KiB. Without fonttools the whole files go in.
+# time and, where fonttools is installed, are cut down by tools/cut-face as the
+# browser's are, to what the framework can draw (one byte is one Latin-1
+# character, the box of an unmapped byte kept), hinting kept, so that they
+# draw the same pixels as the installed files; that takes them from 574 KiB to
+# about 200 KiB. Without fonttools the whole files go in.
 # Sets KX_EMBEDDED_FACES_SOURCE, the generated source to build into the
 # platform core.
 set(KX_FALLBACK_FONT_DIR "/usr/share/fonts/truetype/liberation" CACHE PATH
@@ -28,9 +29,8 @@ foreach(face ${KX_FALLBACK_FACES})
   if(KX_PYFTSUBSET)
     add_custom_command(OUTPUT ${built}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${kx_fallback_dir}
-      COMMAND ${KX_PYFTSUBSET} ${source} --unicodes=U+0020-00FF --layout-features=
-              --drop-tables+=FFTM --output-file=${built}
-      DEPENDS ${source} VERBATIM)
+      COMMAND ${PROJECT_SOURCE_DIR}/tools/cut-face ${source} ${built}
+      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/cut-face VERBATIM)
   else()
     add_custom_command(OUTPUT ${built}
       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${built} DEPENDS ${source} VERBATIM)

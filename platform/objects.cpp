@@ -1,13 +1,12 @@
 #include "platform/objects.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <queue>
-#include <string>
 #include <vector>
 
+#include "platform/colour.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -104,7 +103,12 @@ Table& table() {
   return t;
 }
 
-Colour rgb(Colour c) { return c & 0x00FFFFFFu; }
+// The data of the object `h` names, when it is an object of that kind.
+template <typename Data>
+Data* data_of(Handle h, Kind kind, Data Entry::*member) {
+  Entry* e = table().of_kind(h, kind);
+  return e ? &(e->*member) : nullptr;
+}
 
 }  // namespace
 
@@ -117,18 +121,13 @@ Handle stock_object(Stock which) {
     case Stock::BlackPen: h = t.black_pen_; break;
     case Stock::SystemFont: h = t.system_font_; break;
   }
-  if (tracing()) trace_line("stock_object " + std::to_string(static_cast<int>(which)));
+  trace_call("stock_object", which);
   return h;
 }
 
 Handle create_pen(PenStyle style, int width, Colour colour) {
   colour = rgb(colour);
-  if (tracing()) {
-    char line[64];
-    std::snprintf(line, sizeof line, "create_pen %d %d 0x%06X", static_cast<int>(style), width,
-                  colour);
-    trace_line(line);
-  }
+  trace_call("create_pen", style, width, ColourArg{colour});
   Handle h = table().add(Kind::Pen);
   if (h != 0) table().slot(h)->pen = PenData{style, width, colour};
   return h;
@@ -136,11 +135,7 @@ Handle create_pen(PenStyle style, int width, Colour colour) {
 
 Handle create_solid_brush(Colour colour) {
   colour = rgb(colour);
-  if (tracing()) {
-    char line[48];
-    std::snprintf(line, sizeof line, "create_solid_brush 0x%06X", colour);
-    trace_line(line);
-  }
+  trace_call("create_solid_brush", ColourArg{colour});
   Handle h = table().add(Kind::Brush);
   if (h != 0) table().slot(h)->brush = BrushData{false, colour};
   return h;
@@ -148,16 +143,10 @@ Handle create_solid_brush(Colour colour) {
 
 Handle create_font(const FontRequest& request) {
   const char* face = request.face ? request.face : "";
-  if (tracing()) {
-    const FontRequest& r = request;
-    trace_line("create_font " + std::to_string(r.height) + ' ' + std::to_string(r.width) + ' ' +
-               std::to_string(r.escapement) + ' ' + std::to_string(r.orientation) + ' ' +
-               std::to_string(r.weight) + ' ' + std::to_string(r.italic ? 1 : 0) + ' ' +
-               std::to_string(r.underline ? 1 : 0) + ' ' + std::to_string(r.strike_out ? 1 : 0) +
-               ' ' + std::to_string(r.charset) + ' ' + std::to_string(r.out_precision) + ' ' +
-               std::to_string(r.clip_precision) + ' ' + std::to_string(r.quality) + ' ' +
-               std::to_string(r.pitch_and_family) + " \"" + face + '"');
-  }
+  const FontRequest& r = request;
+  trace_call("create_font", r.height, r.width, r.escapement, r.orientation, r.weight, r.italic,
+             r.underline, r.strike_out, r.charset, r.out_precision, r.clip_precision, r.quality,
+             r.pitch_and_family, Quoted{face});
   Handle h = table().add(Kind::Font);
   if (h != 0) {
     FontData& f = table().slot(h)->font;
@@ -170,7 +159,7 @@ Handle create_font(const FontRequest& request) {
 }
 
 Handle select_object(Handle dc, Handle object) {
-  if (tracing()) trace_line("select_object " + std::to_string(dc) + ' ' + std::to_string(object));
+  trace_call("select_object", dc, object);
   Table& t = table();
   Entry* d = t.of_kind(dc, Kind::Dc);
   Entry* o = t.slot(object);
@@ -188,7 +177,7 @@ Handle select_object(Handle dc, Handle object) {
 }
 
 bool delete_object(Handle object) {
-  if (tracing()) trace_line("delete_object " + std::to_string(object));
+  trace_call("delete_object", object);
   Table& t = table();
   Entry* e = t.slot(object);
   if (!e || e->stock || e->kind == Kind::Dc || t.selected(object)) return false;
@@ -196,25 +185,10 @@ bool delete_object(Handle object) {
   return true;
 }
 
-PenData* pen_data(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Pen);
-  return e ? &e->pen : nullptr;
-}
-
-BrushData* brush_data(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Brush);
-  return e ? &e->brush : nullptr;
-}
-
-FontData* font_data(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Font);
-  return e ? &e->font : nullptr;
-}
-
-DeviceContext* device_context(Handle h) {
-  Entry* e = table().of_kind(h, Kind::Dc);
-  return e ? &e->dc : nullptr;
-}
+PenData* pen_data(Handle h) { return data_of(h, Kind::Pen, &Entry::pen); }
+BrushData* brush_data(Handle h) { return data_of(h, Kind::Brush, &Entry::brush); }
+FontData* font_data(Handle h) { return data_of(h, Kind::Font, &Entry::font); }
+DeviceContext* device_context(Handle h) { return data_of(h, Kind::Dc, &Entry::dc); }
 
 Handle open_device_context(Surface* surface, const Rect& clip) {
   Table& t = table();

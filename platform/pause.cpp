@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <thread>
 
 #include "platform/backend.h"
@@ -27,7 +26,7 @@ void count_to(volatile std::int32_t& counter, std::int32_t end) {
 }  // namespace
 
 void counted_pause(std::int32_t count) {
-  if (tracing()) trace_line("counted_pause " + std::to_string(count));
+  trace_call("counted_pause", count);
   // What the paint has drawn so far is what the player looks at meanwhile.
   present_open_window();
   volatile std::int32_t counter = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/colour.h"
 #include "platform/headless/headless.h"
 
 namespace plat::headless {
@@ -33,10 +34,11 @@ bool write_rows(std::FILE* file, const Surface& surface) {
   png_write_info(png, info);
   for (int y = 0; y < surface.height; ++y) {
     for (int x = 0; x < surface.width; ++x) {
-      const Colour c = surface.at(x, y);  // 0x00BBGGRR
-      row[static_cast<std::size_t>(x) * 3 + 0] = static_cast<png_byte>(c & 0xFF);
-      row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>((c >> 8) & 0xFF);
-      row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>((c >> 16) & 0xFF);
+      const Colour c = surface.at(x, y);
+      png_byte* out = &row[static_cast<std::size_t>(x) * 3];
+      out[0] = red_part(c);
+      out[1] = green_part(c);
+      out[2] = blue_part(c);
     }
     png_write_row(png, row.data());
   }

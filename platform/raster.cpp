@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <initializer_list>
-#include <string>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/colour.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
 #include "platform/surface.h"
@@ -19,23 +19,6 @@ namespace plat {
 namespace {
 
 using i64 = std::int64_t;
-
-Colour rgb(Colour c) { return c & 0x00FFFFFFu; }
-
-std::string join(const char* name, std::initializer_list<i64> numbers) {
-  std::string line = name;
-  for (i64 n : numbers) {
-    line += ' ';
-    line += std::to_string(n);
-  }
-  return line;
-}
-
-std::string hex_colour(Colour c) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%06X", rgb(c));
-  return text;
-}
 
 // A box with 64-bit edges, so that widening a box by a pen's width cannot
 // overflow whatever coordinates come in. right and bottom are exclusive.
@@ -47,6 +30,11 @@ struct Box {
 Box normalised(int x1, int y1, int x2, int y2) {
   return Box{std::min<i64>(x1, x2), std::min<i64>(y1, y2), std::max<i64>(x1, x2),
              std::max<i64>(y1, y2)};
+}
+
+Box overlap(const Box& a, const Box& b) {
+  return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+             std::min(a.bottom, b.bottom)};
 }
 
 Box grown(const Box& b, i64 out) { return Box{b.left - out, b.top - out, b.right + out, b.bottom + out}; }
@@ -63,6 +51,7 @@ class Canvas {
     return x >= clip_.left && x < clip_.right && y >= clip_.top && y < clip_.bottom;
   }
   Colour& at(int x, int y) { return s_.at(x, y); }
+  Colour at(int x, int y) const { return s_.at(x, y); }
 
   void plot(i64 x, i64 y, Colour c) {
     if (inside(x, y)) s_.at(static_cast<int>(x), static_cast<int>(y)) = c;
@@ -146,6 +135,14 @@ Stamp round_stamp(int w) {
   return s;
 }
 
+// The steps, first to last (exclusive), of a walk of n steps from a0 in
+// direction sa whose major coordinate lies within lo .. hi (exclusive).
+std::pair<i64, i64> steps_within(i64 a0, i64 sa, i64 n, i64 lo, i64 hi) {
+  const i64 first = sa > 0 ? lo - a0 : a0 - hi + 1;
+  const i64 last = sa > 0 ? hi - a0 : a0 - lo + 1;
+  return {std::max<i64>(first, 0), std::min(last, n)};
+}
+
 // Bresenham from (x0, y0) towards (x1, y1), leaving out the end point. Only
 // the steps whose major coordinate can reach the clip (widened by `pad`) are
 // walked, so a line reaching far outside the window costs nothing extra.
@@ -161,16 +158,7 @@ void walk_line(const Rect& clip, i64 pad, i64 x0, i64 y0, i64 x1, i64 y1, Plot p
   const i64 sb = (x_major ? dy : dx) < 0 ? -1 : 1;
   const i64 lo = (x_major ? clip.left : clip.top) - pad;
   const i64 hi = (x_major ? clip.right : clip.bottom) + pad;  // exclusive
-  i64 first, last;  // step range, last exclusive
-  if (sa > 0) {
-    first = lo - a0;
-    last = hi - a0;
-  } else {
-    first = a0 - hi + 1;
-    last = a0 - lo + 1;
-  }
-  first = std::max<i64>(first, 0);
-  last = std::min(last, n);
+  const auto [first, last] = steps_within(a0, sa, n, lo, hi);
   if (first >= last) return;
   // Minor offset at step i: round(i * m / n), halves rounded up, kept as a
   // quotient and a remainder of (2 i m + n) / 2n.
@@ -218,18 +206,20 @@ void draw_line(Canvas& canvas, const PenData& pen, i64 x0, i64 y0, i64 x1, i64 y
   });
 }
 
-// The outline's outer and inner boxes for a shape in `box`: an inside-frame
-// pen lies within the box, w pixels thick; a wider solid pen is centred on the
-// 1-pixel outline, reaching w/2 outward and (w-1)/2 inward.
-void outline_boxes(const Box& box, const PenData& pen, Box* outer, Box* inner) {
+// A shape's outline: what lies inside `outer` and not inside `inner`.
+struct Outline {
+  Box outer, inner;
+  Colour colour;
+};
+
+// The outline the pen draws round a shape in `box`: an inside-frame pen lies
+// within the box, w pixels thick; a wider solid pen is centred on the 1-pixel
+// outline, reaching w/2 outward and (w-1)/2 inward.
+Outline outline_of(const Box& box, const PenData& pen) {
   const i64 w = effective_width(pen);
-  if (pen.style == PenStyle::InsideFrame || w == 1) {
-    *outer = box;
-    *inner = grown(box, -w);
-  } else {
-    *outer = grown(box, w / 2);
-    *inner = grown(box, -(1 + (w - 1) / 2));
-  }
+  const Colour c = rgb(pen.colour);
+  if (pen.style == PenStyle::InsideFrame || w == 1) return Outline{box, grown(box, -w), c};
+  return Outline{grown(box, w / 2), grown(box, -(1 + (w - 1) / 2)), c};
 }
 
 // The pixels of row y inside the ellipse inscribed in `b`: those whose centre
@@ -262,22 +252,26 @@ void fill_ellipse(Canvas& canvas, const Box& b, Colour c) {
 }
 
 // The outer ellipse less the inner one, row by row.
-void ellipse_ring(Canvas& canvas, const Box& outer, const Box& inner, Colour c) {
+void ellipse_ring(Canvas& canvas, const Outline& ring) {
+  const Box& outer = ring.outer;
   const i64 top = std::max<i64>(outer.top, canvas.clip().top);
   const i64 bottom = std::min<i64>(outer.bottom, canvas.clip().bottom);
   for (i64 y = top; y < bottom; ++y) {
     i64 ox0, ox1, ix0, ix1;
     if (!ellipse_row(outer, y, &ox0, &ox1)) continue;
-    if (ellipse_row(inner, y, &ix0, &ix1)) {
-      canvas.span(y, ox0, ix0 - 1, c);
-      canvas.span(y, ix1 + 1, ox1, c);
+    if (ellipse_row(ring.inner, y, &ix0, &ix1)) {
+      canvas.span(y, ox0, ix0 - 1, ring.colour);
+      canvas.span(y, ix1 + 1, ox1, ring.colour);
     } else {
-      canvas.span(y, ox0, ox1, c);
+      canvas.span(y, ox0, ox1, ring.colour);
     }
   }
 }
 
-void rectangle_ring(Canvas& canvas, const Box& outer, const Box& inner, Colour c) {
+void rectangle_ring(Canvas& canvas, const Outline& ring) {
+  const Box& outer = ring.outer;
+  const Box& inner = ring.inner;
+  const Colour c = ring.colour;
   if (inner.empty()) {
     canvas.fill(outer, c);
     return;
@@ -288,7 +282,102 @@ void rectangle_ring(Canvas& canvas, const Box& outer, const Box& inner, Colour c
   canvas.fill(Box{inner.right, inner.top, outer.right, inner.bottom}, c);
 }
 
+// Span fill: each seed grows into the whole run of its row, and the rows
+// above and below get one seed per run they touch. In surface mode the
+// filled pixels stop matching by themselves; border mode needs a record of
+// what it has filled.
+class SpanFill {
+ public:
+  SpanFill(Canvas& canvas, FloodMode mode, Colour given, Colour paint)
+      : canvas_(canvas), clip_(canvas.clip()), mode_(mode), given_(given), paint_(paint) {
+    if (mode == FloodMode::Border) done_.assign(index(clip_.left, clip_.bottom), 0);
+  }
+
+  void from(Point start) {
+    std::vector<Point> seeds{start};
+    while (!seeds.empty()) {
+      const Point p = seeds.back();
+      seeds.pop_back();
+      if (!fillable(p.x, p.y)) continue;
+      int left = p.x, right = p.x;
+      while (left > clip_.left && fillable(left - 1, p.y)) --left;
+      while (right + 1 < clip_.right && fillable(right + 1, p.y)) ++right;
+      paint_run(p.y, left, right);
+      seed_row(p.y - 1, left, right, &seeds);
+      seed_row(p.y + 1, left, right, &seeds);
+    }
+  }
+
+ private:
+  std::size_t index(int x, int y) const {
+    return static_cast<std::size_t>(y - clip_.top) * (clip_.right - clip_.left) + (x - clip_.left);
+  }
+
+  bool fillable(int x, int y) const {
+    const Colour c = rgb(canvas_.at(x, y));
+    if (mode_ == FloodMode::Surface) return c == given_;
+    return c != given_ && !done_[index(x, y)];
+  }
+
+  void paint_run(int y, int left, int right) {
+    for (int x = left; x <= right; ++x) {
+      canvas_.at(x, y) = paint_;
+      if (!done_.empty()) done_[index(x, y)] = 1;
+    }
+  }
+
+  // One seed for each run of fillable pixels of row y within left .. right.
+  void seed_row(int y, int left, int right, std::vector<Point>* seeds) const {
+    if (y < clip_.top || y >= clip_.bottom) return;
+    bool in_run = false;
+    for (int x = left; x <= right; ++x) {
+      const bool f = fillable(x, y);
+      if (f && !in_run) seeds->push_back(Point{x, y});
+      in_run = f;
+    }
+  }
+
+  Canvas& canvas_;
+  const Rect clip_;
+  const FloodMode mode_;
+  const Colour given_;
+  const Colour paint_;
+  std::vector<std::uint8_t> done_;
+};
+
 enum class Shape { Rectangle, Ellipse };
+
+// Without a pen a shape has no outline; without a brush (or with the hollow
+// one) nothing fills it.
+using MaybeOutline = std::optional<Outline>;
+using MaybeFill = std::optional<Colour>;
+
+void draw_rectangle(Canvas& canvas, Surface& surface, const Box& box, const MaybeOutline& outline,
+                    MaybeFill fill) {
+  if (outline && fill && *fill == outline->colour) {
+    // Outline and inside in one colour: the whole outer box, once.
+    surface.settle_except(canvas.within(outline->outer));
+    canvas.fill(outline->outer, *fill);
+    return;
+  }
+  // The outline covers everything of the box outside its inner edge, so the
+  // brush only needs what lies inside it: each pixel is written once.
+  const Box inside = fill ? (outline ? overlap(box, outline->inner) : box) : Box{};
+  if (inside.empty()) {
+    surface.settle();
+  } else {
+    surface.settle_except(canvas.within(inside));
+    canvas.fill(inside, *fill);
+  }
+  if (outline) rectangle_ring(canvas, *outline);
+}
+
+void draw_ellipse(Canvas& canvas, Surface& surface, const Box& box, const MaybeOutline& outline,
+                  MaybeFill fill) {
+  surface.settle();
+  if (fill) fill_ellipse(canvas, box, *fill);
+  if (outline) ellipse_ring(canvas, *outline);
+}
 
 bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
   Target t = target(h, false);
@@ -296,46 +385,22 @@ bool draw_shape(Handle h, Shape shape, int x1, int y1, int x2, int y2) {
   Canvas canvas(*t.surface, t.dc->clip);
   const Box box = normalised(x1, y1, x2, y2);
   if (box.empty()) return true;
-  const PenData* pen = pen_data(t.dc->pen);
-  Box outer{}, inner{};
-  if (pen) outline_boxes(box, *pen, &outer, &inner);
+  MaybeOutline outline;
+  if (const PenData* pen = pen_data(t.dc->pen)) outline = outline_of(box, *pen);
+  MaybeFill fill;
   const BrushData* brush = brush_data(t.dc->brush);
-  if (brush && brush->hollow) brush = nullptr;
-  if (shape == Shape::Rectangle && brush && pen && rgb(brush->colour) == rgb(pen->colour)) {
-    // Outline and inside in one colour: the whole outer box, once.
-    t.surface->settle_except(canvas.within(outer));
-    canvas.fill(outer, rgb(pen->colour));
-    return true;
-  }
-  if (brush && shape == Shape::Rectangle) {
-    // The outline covers everything of the box outside its inner edge, so
-    // the brush only needs what lies inside it: each pixel is written once.
-    Box fill = box;
-    if (pen) {
-      fill = Box{std::max(box.left, inner.left), std::max(box.top, inner.top),
-                 std::min(box.right, inner.right), std::min(box.bottom, inner.bottom)};
-    }
-    if (fill.empty()) {
-      t.surface->settle();
-    } else {
-      t.surface->settle_except(canvas.within(fill));
-      canvas.fill(fill, rgb(brush->colour));
-    }
-  } else {
-    t.surface->settle();
-    if (brush) fill_ellipse(canvas, box, rgb(brush->colour));
-  }
-  if (pen) {
-    if (shape == Shape::Rectangle) rectangle_ring(canvas, outer, inner, rgb(pen->colour));
-    else ellipse_ring(canvas, outer, inner, rgb(pen->colour));
-  }
+  if (brush && !brush->hollow) fill = rgb(brush->colour);
+  if (shape == Shape::Rectangle)
+    draw_rectangle(canvas, *t.surface, box, outline, fill);
+  else
+    draw_ellipse(canvas, *t.surface, box, outline, fill);
   return true;
 }
 
 }  // namespace
 
 bool move_to(Handle dc, int x, int y, Point* previous) {
-  if (tracing()) trace_line(join("move_to", {x, y}));
+  trace_call("move_to", x, y);
   DeviceContext* d = device_context(dc);
   if (!d) return false;
   if (previous) *previous = d->position;
@@ -344,7 +409,7 @@ bool move_to(Handle dc, int x, int y, Point* previous) {
 }
 
 bool line_to(Handle dc, int x, int y) {
-  if (tracing()) trace_line(join("line_to", {x, y}));
+  trace_call("line_to", x, y);
   Target t = target(dc);
   if (!t.ok()) return false;
   if (const PenData* pen = pen_data(t.dc->pen)) {
@@ -356,7 +421,7 @@ bool line_to(Handle dc, int x, int y) {
 }
 
 bool current_position(Handle dc, Point* position) {
-  if (tracing()) trace_line(join("current_position", {}));
+  trace_call("current_position");
   DeviceContext* d = device_context(dc);
   if (!d || !position) return false;
   *position = d->position;
@@ -364,20 +429,17 @@ bool current_position(Handle dc, Point* position) {
 }
 
 bool rectangle(Handle dc, int x1, int y1, int x2, int y2) {
-  if (tracing()) trace_line(join("rectangle", {x1, y1, x2, y2}));
+  trace_call("rectangle", x1, y1, x2, y2);
   return draw_shape(dc, Shape::Rectangle, x1, y1, x2, y2);
 }
 
 bool ellipse(Handle dc, int x1, int y1, int x2, int y2) {
-  if (tracing()) trace_line(join("ellipse", {x1, y1, x2, y2}));
+  trace_call("ellipse", x1, y1, x2, y2);
   return draw_shape(dc, Shape::Ellipse, x1, y1, x2, y2);
 }
 
 bool flood_fill(Handle dc, int x, int y, Colour colour, FloodMode mode) {
-  if (tracing()) {
-    trace_line(join("flood_fill", {x, y}) + ' ' + hex_colour(colour) + ' ' +
-               std::to_string(static_cast<int>(mode)));
-  }
+  trace_call("flood_fill", x, y, ColourArg{colour}, mode);
   Target t = target(dc);
   if (!t.ok()) return false;
   const BrushData* brush = brush_data(t.dc->brush);
@@ -386,60 +448,22 @@ bool flood_fill(Handle dc, int x, int y, Colour colour, FloodMode mode) {
   if (!canvas.inside(x, y)) return false;
   const Colour paint = rgb(brush->colour);
   const Colour given = rgb(colour);
-  const Rect& clip = canvas.clip();
-
-  // In surface mode the filled pixels stop matching by themselves (unless the
-  // brush has the very colour being replaced, when there is nothing to do);
-  // border mode needs a record of what it has filled.
-  const Colour match = rgb(canvas.at(x, y));
-  std::vector<std::uint8_t> done;
+  const Colour start = rgb(canvas.at(x, y));
   if (mode == FloodMode::Surface) {
     // The area to fill is the one of the given colour around the point; a
-    // point of another colour has none.
-    if (match != given) return false;
-    if (match == paint) return true;
-  } else {
-    if (match == given) return false;
-    done.assign(static_cast<std::size_t>(clip.right - clip.left) * (clip.bottom - clip.top), 0);
+    // point of another colour has none. A brush of that very colour has
+    // nothing to change.
+    if (start != given) return false;
+    if (start == paint) return true;
+  } else if (start == given) {
+    return false;
   }
-  const auto index = [&](int px, int py) {
-    return static_cast<std::size_t>(py - clip.top) * (clip.right - clip.left) + (px - clip.left);
-  };
-  const auto fillable = [&](int px, int py) {
-    const Colour c = rgb(canvas.at(px, py));
-    if (mode == FloodMode::Surface) return c == match;
-    return c != given && !done[index(px, py)];
-  };
-
-  // Span fill: each seed grows into the whole run of its row, and the rows
-  // above and below get one seed per run they touch.
-  std::vector<Point> seeds{Point{x, y}};
-  while (!seeds.empty()) {
-    const Point p = seeds.back();
-    seeds.pop_back();
-    if (!fillable(p.x, p.y)) continue;
-    int left = p.x, right = p.x;
-    while (left > clip.left && fillable(left - 1, p.y)) --left;
-    while (right + 1 < clip.right && fillable(right + 1, p.y)) ++right;
-    for (int px = left; px <= right; ++px) {
-      canvas.at(px, p.y) = paint;
-      if (!done.empty()) done[index(px, p.y)] = 1;
-    }
-    for (int ny : {p.y - 1, p.y + 1}) {
-      if (ny < clip.top || ny >= clip.bottom) continue;
-      bool in_run = false;
-      for (int px = left; px <= right; ++px) {
-        const bool f = fillable(px, ny);
-        if (f && !in_run) seeds.push_back(Point{px, ny});
-        in_run = f;
-      }
-    }
-  }
+  SpanFill(canvas, mode, given, paint).from(Point{x, y});
   return true;
 }
 
 Colour set_pixel(Handle dc, int x, int y, Colour colour) {
-  if (tracing()) trace_line(join("set_pixel", {x, y}) + ' ' + hex_colour(colour));
+  trace_call("set_pixel", x, y, ColourArg{colour});
   Target t = target(dc);
   if (!t.ok()) return kNoColour;
   Canvas canvas(*t.surface, t.dc->clip);
@@ -449,7 +473,7 @@ Colour set_pixel(Handle dc, int x, int y, Colour colour) {
 }
 
 Colour get_pixel(Handle dc, int x, int y) {
-  if (tracing()) trace_line(join("get_pixel", {x, y}));
+  trace_call("get_pixel", x, y);
   Target t = target(dc);
   if (!t.ok()) return kNoColour;
   Canvas canvas(*t.surface, t.dc->clip);

@@ -2,10 +2,11 @@
 // context's alignment, in its text colour over its background colour.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "platform/colour.h"
 #include "platform/fonts.h"
 #include "platform/objects.h"
 #include "platform/platform.h"
@@ -26,7 +27,7 @@ inline Colour blend(Colour bg, Colour fg, unsigned a) {
   const unsigned na = 255 - a;
   std::uint32_t rb = (fg & 0xFF00FF) * a + (bg & 0xFF00FF) * na + 0x800080;
   rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-  std::uint32_t g = ((fg >> 8) & 0xFF) * a + ((bg >> 8) & 0xFF) * na + 0x80;
+  std::uint32_t g = green_part(fg) * a + green_part(bg) * na + 0x80;
   g = ((g + (g >> 8)) >> 8) & 0xFF;
   return rb | (g << 8);
 }
@@ -55,15 +56,79 @@ class BlendTable {
 
 fonts::SizedFace* face_of(const DeviceContext& dc) { return fonts::sized_face(font_data(dc.font)); }
 
+// The cell of text `width` pixels wide that the alignment anchors at (x, y).
+Rect text_cell(unsigned align, int x, int y, int width, const fonts::SizedFace& face) {
+  const unsigned horizontal = align & kHorizontalMask;
+  const unsigned vertical = align & kVerticalMask;
+  int left = x;
+  if (horizontal == kAlignCentre)
+    left = x - width / 2;
+  else if (horizontal == kAlignRight)
+    left = x - width;
+  int top = y;
+  if (vertical == kAlignBaseline)
+    top = y - face.ascent();
+  else if (vertical == kAlignBottom)
+    top = y - face.cell_height();
+  return Rect{left, top, left + width, top + face.cell_height()};
+}
+
+// One row filled, the others copied from it: the cell of a large font is most
+// of a text call's pixels.
+void fill_cell(Surface& surface, const Rect& area, Colour background) {
+  const std::size_t span = static_cast<std::size_t>(area.right - area.left);
+  Colour* first = &surface.at(area.left, area.top);
+  std::fill_n(first, span, background);
+  for (int row = area.top + 1; row < area.bottom; ++row)
+    std::memcpy(&surface.at(area.left, row), first, span * sizeof(Colour));
+}
+
+// The colours a glyph is laid in, and the ready blends over the cell's
+// background.
+struct Ink {
+  Colour background;
+  Colour colour;
+  const Colour* on_background;
+};
+
+// Glyph `g` with its top-left pixel at (gx, gy), blended into what lies
+// within `area`.
+void blend_glyph(Surface& surface, const Rect& area, const fonts::Glyph& g, int gx, int gy,
+                 const Ink& ink) {
+  const Rect box = intersect(area, Rect{gx, gy, gx + g.width, gy + g.rows});
+  for (int row = box.top; row < box.bottom; ++row) {
+    const std::uint8_t* cov = &g.coverage[static_cast<std::size_t>(row - gy) * g.width];
+    Colour* out = &surface.at(0, row);
+    for (int col = box.left; col < box.right; ++col) {
+      const unsigned a = cov[col - gx];
+      if (a == 0) continue;
+      // A pixel that an earlier glyph of this text overhangs is blended anew.
+      out[col] = out[col] == ink.background ? ink.on_background[a] : blend(out[col], ink.colour, a);
+    }
+  }
+}
+
+// The text's opaque cell, clipped to `area`: the background, then each glyph.
+void draw_text(Surface& surface, const Rect& area, const Rect& cell, fonts::SizedFace& face,
+               const char* text, int length, Colour background, Colour colour) {
+  surface.settle_except(area);  // every pixel of the cell is written below
+  fill_cell(surface, area, background);
+  static BlendTable blends;
+  const Ink ink{background, colour, blends.over(background, colour)};
+  const int baseline = cell.top + face.ascent();
+  int pen = cell.left;
+  for (int i = 0; i < length; ++i) {
+    const fonts::Glyph& g = face.glyph(static_cast<unsigned char>(text[i]));
+    blend_glyph(surface, area, g, pen + g.left, baseline - g.top, ink);
+    pen += g.advance;
+  }
+}
+
 }  // namespace
 
 Colour set_text_colour(Handle dc, Colour colour) {
-  colour &= 0xFFFFFF;
-  if (tracing()) {
-    char line[40];
-    std::snprintf(line, sizeof line, "set_text_colour 0x%06X", static_cast<unsigned>(colour));
-    trace_line(line);
-  }
+  colour = rgb(colour);
+  trace_call("set_text_colour", ColourArg{colour});
   DeviceContext* d = device_context(dc);
   if (d == nullptr) return kNoColour;
   const Colour previous = d->text_colour;
@@ -72,7 +137,7 @@ Colour set_text_colour(Handle dc, Colour colour) {
 }
 
 unsigned set_text_align(Handle dc, unsigned align) {
-  if (tracing()) trace_line("set_text_align " + std::to_string(align));
+  trace_call("set_text_align", align);
   DeviceContext* d = device_context(dc);
   if (d == nullptr) return 0;
   const unsigned previous = d->align;
@@ -92,73 +157,27 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
   if (d == nullptr || length < 0 || (text == nullptr && length > 0)) return false;
   fonts::SizedFace* face = face_of(*d);
   if (tracing()) {
-    trace_line("text_out " + std::to_string(x) + " " + std::to_string(y) + " \"" +
-               std::string(text ? text : "", static_cast<std::size_t>(length)) + "\"");
-    const FontData* font = font_data(d->font);
-    trace_line("font_face \"" + fonts::requested_name(font) + "\" \"" +
-               (face ? face->resolved().family : std::string()) + "\"");
+    trace_call("text_out", x, y, Quoted{std::string_view(text ? text : "", length)});
+    trace_call("font_face", Quoted{fonts::requested_name(font_data(d->font))},
+               Quoted{face ? face->resolved().family : std::string()});
   }
   if (length == 0) return true;
   if (face == nullptr || d->surface == nullptr) return false;
 
-  if (d->align & kAlignUpdatePosition) {
+  const bool at_position = (d->align & kAlignUpdatePosition) != 0;
+  if (at_position) {
     x = d->position.x;
     y = d->position.y;
   }
   const int width = face->text_width(text, length);
-  const unsigned horizontal = d->align & kHorizontalMask;
-  const unsigned vertical = d->align & kVerticalMask;
-  int left = x;
-  if (horizontal == kAlignCentre)
-    left = x - width / 2;
-  else if (horizontal == kAlignRight)
-    left = x - width;
-  int top = y;
-  if (vertical == kAlignBaseline)
-    top = y - face->ascent();
-  else if (vertical == kAlignBottom)
-    top = y - face->cell_height();
-  const Rect cell{left, top, left + width, top + face->cell_height()};
-
+  const Rect cell = text_cell(d->align, x, y, width, *face);
   Surface& surface = *d->surface;
   // Glyphs stay inside their cell, so what is painted is exactly the cell.
   const Rect area = intersect(intersect(cell, d->clip), Rect{0, 0, surface.width, surface.height});
   if (!is_empty(area)) {
-    surface.settle_except(area);  // every pixel of the cell is written below
-    const Colour background = d->background & 0xFFFFFF;
-    const Colour ink = d->text_colour & 0xFFFFFF;
-    // One row filled, the others copied from it: the cell of a large font is
-    // most of a text call's pixels.
-    const std::size_t span = static_cast<std::size_t>(area.right - area.left);
-    Colour* first = &surface.at(area.left, area.top);
-    std::fill_n(first, span, background);
-    for (int row = area.top + 1; row < area.bottom; ++row)
-      std::memcpy(&surface.at(area.left, row), first, span * sizeof(Colour));
-
-    static BlendTable blends;
-    const Colour* on_background = blends.over(background, ink);
-    const int baseline = top + face->ascent();
-    int pen = left;
-    for (int i = 0; i < length; ++i) {
-      const fonts::Glyph& g = face->glyph(static_cast<unsigned char>(text[i]));
-      const int gx = pen + g.left;
-      const int gy = baseline - g.top;
-      const Rect box = intersect(area, Rect{gx, gy, gx + g.width, gy + g.rows});
-      for (int row = box.top; row < box.bottom; ++row) {
-        const std::uint8_t* cov = &g.coverage[static_cast<std::size_t>(row - gy) * g.width];
-        Colour* out = &surface.at(0, row);
-        for (int col = box.left; col < box.right; ++col) {
-          const unsigned a = cov[col - gx];
-          if (a == 0) continue;
-          // A pixel that an earlier glyph of this text overhangs is blended anew.
-          out[col] = out[col] == background ? on_background[a] : blend(out[col], ink, a);
-        }
-      }
-      pen += g.advance;
-    }
+    draw_text(surface, area, cell, *face, text, length, rgb(d->background), rgb(d->text_colour));
   }
-
-  if ((d->align & kAlignUpdatePosition) && horizontal == kAlignLeft) d->position.x += width;
+  if (at_position && (d->align & kHorizontalMask) == kAlignLeft) d->position.x += width;
   return true;
 }
 

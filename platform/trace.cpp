@@ -1,6 +1,8 @@
 #include "platform/trace.h"
 
-#include <utility>
+#include <cstdio>
+
+#include "platform/colour.h"
 
 namespace plat {
 namespace {
@@ -18,4 +20,21 @@ void trace_line(std::string line) {
 const std::vector<std::string>& paint_trace() { return g_lines; }
 void trace_start_paint() { g_lines.clear(); }
 
+namespace trace_format {
+
+void append_number(std::string& line, long long number) { line += std::to_string(number); }
+
+void append(std::string& line, const Quoted& text) {
+  line += '"';
+  line += text.text;
+  line += '"';
+}
+
+void append(std::string& line, ColourArg colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(rgb(colour.colour)));
+  line += text;
+}
+
+}  // namespace trace_format
 }  // namespace plat

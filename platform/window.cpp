@@ -12,7 +12,10 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/input_hooks.h"
+#include "platform/colour.h"
 #include "platform/objects.h"
+#include "platform/overlay.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -92,7 +95,7 @@ Rect merge(const Rect& a, const Rect& b) {
 Colour background_colour(const Window& w, bool* solid) {
   const BrushData* brush = brush_data(w.background);
   *solid = brush && !brush->hollow;
-  return *solid ? (brush->colour & 0x00FFFFFFu) : kWhite;
+  return *solid ? rgb(brush->colour) : kWhite;
 }
 
 void invalidate_whole(Window& w, bool erase) {
@@ -103,12 +106,7 @@ void invalidate_whole(Window& w, bool erase) {
 bool is_invalid(const Window& w) { return !is_empty(intersect(w.invalid, whole_client(w))); }
 
 void post(Handle window, std::uint16_t code, std::uint16_t wparam, std::int32_t lparam) {
-  Message m;
-  m.window = window;
-  m.code = code;
-  m.wparam = wparam;
-  m.lparam = lparam;
-  core().posted.push_back(m);
+  core().posted.push_back(Message{window, code, wparam, lparam});
 }
 
 std::uint16_t button_code(int button, bool down) {
@@ -128,7 +126,7 @@ int clamp16(int v) { return v < 0 ? 0 : (v > 0x7FFF ? 0x7FFF : v); }
 // backend clips to its screen before this.
 constexpr long kLargestClientPixels = 8192L * 8192;
 
-void resize_client(Window& w, int width, int height, Colour fill) {
+void size_surface(Window& w, int width, int height, Colour fill) {
   width = clamp16(width);
   height = clamp16(height);
   if (static_cast<long>(width) * height > kLargestClientPixels) {
@@ -137,11 +135,21 @@ void resize_client(Window& w, int width, int height, Colour fill) {
   w.surface.resize(width, height, fill);
 }
 
+// The client area has a new size: the surface follows, the window hears of
+// it, and all of it is painted anew.
+void resize_client(Window& w, int width, int height) {
+  bool solid = false;
+  size_surface(w, width, height, background_colour(w, &solid));
+  post(w.handle, kMsgSize, 0, pack_point(w.surface.width, w.surface.height));
+  invalidate_whole(w, true);
+}
+
 // Turns a native event into a message in *out; false when it is handled here
 // (an expose or a resize) or means nothing to the window.
 bool convert(const NativeEvent& ev, Message* out) {
   Window* w = core().window.get();
   if (!w) return false;  // input for a window that is gone
+  if (!input_passes(ev)) return false;
   out->window = w->handle;
   out->wparam = 0;
   out->lparam = 0;
@@ -163,13 +171,9 @@ bool convert(const NativeEvent& ev, Message* out) {
     case NativeEvent::Kind::Expose:
       invalidate_whole(*w, true);
       return false;
-    case NativeEvent::Kind::Resize: {
-      bool solid = false;
-      resize_client(*w, ev.width, ev.height, background_colour(*w, &solid));
-      post(w->handle, kMsgSize, 0, pack_point(w->surface.width, w->surface.height));
-      invalidate_whole(*w, true);
+    case NativeEvent::Kind::Resize:
+      resize_client(*w, ev.width, ev.height);
       return false;
-    }
     case NativeEvent::Kind::Close:
       out->code = kMsgClose;
       return true;
@@ -177,6 +181,24 @@ bool convert(const NativeEvent& ev, Message* out) {
       return false;
   }
   return false;
+}
+
+// The flag word's low nibble names the buttons, the next one the icon; a
+// value this platform has no box for is shown as the plainest box.
+constexpr unsigned kBoxButtonsField = 0x0F;
+constexpr unsigned kBoxIconField = 0xF0;
+
+BoxButtons box_buttons(unsigned flags) {
+  return (flags & kBoxButtonsField) == kBoxYesNo ? BoxButtons::YesNo : BoxButtons::Ok;
+}
+
+BoxIcon box_icon(unsigned flags) {
+  switch (flags & kBoxIconField) {
+    case kBoxIconStop: return BoxIcon::Stop;
+    case kBoxIconQuestion: return BoxIcon::Question;
+    case kBoxIconInformation: return BoxIcon::Information;
+    default: return BoxIcon::None;
+  }
 }
 
 std::int32_t send(Window& w, std::uint16_t code, std::uint16_t wparam, std::int32_t lparam) {
@@ -233,7 +255,7 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
                                                      : static_cast<Handle>(c.next_handle + 1);
   w->procedure = found->second->fields.procedure;
   w->background = found->second->fields.background;
-  resize_client(*w, client_width, client_height, kWhite);
+  size_surface(*w, client_width, client_height, kWhite);
   const Handle handle = w->handle;
   c.window = std::move(w);
   send(*c.window, kMsgCreate, 0, 0);
@@ -290,7 +312,7 @@ bool get_message(Message* message) {
       return false;
     }
     NativeEvent ev;
-    if (c.connected && backend().next_event(&ev, false)) {
+    if ((c.connected && backend().next_event(&ev, false)) || take_synthetic_event(&ev)) {
       // An expose or a resize is handled here and may post; look again from the top.
       if (convert(ev, &m)) return true;
       continue;
@@ -300,6 +322,12 @@ bool get_message(Message* message) {
       m.window = c.window->handle;
       m.code = kMsgPaint;
       return true;
+    }
+    observe_idle();
+    // What the observer posted or invalidated is served before any wait.
+    if (!c.posted.empty() || c.quit || synthetic_event_waiting() ||
+        (c.window && is_invalid(*c.window))) {
+      continue;
     }
     if (!c.connected || !backend().next_event(&ev, true)) {
       // A backend that has nothing more to give, twice in a row with nothing
@@ -394,12 +422,7 @@ Handle begin_paint(Handle window, PaintInfo* paint) {
   w->painting = true;
   w->paint_area = p.area;
   trace_start_paint();
-  if (tracing()) {
-    char line[96];
-    std::snprintf(line, sizeof line, "begin_paint %d %d %d %d %d", p.area.left, p.area.top,
-                  p.area.right, p.area.bottom, p.erased ? 1 : 0);
-    trace_line(line);
-  }
+  trace_call("begin_paint", p.area.left, p.area.top, p.area.right, p.area.bottom, p.erased);
   return p.dc;
 }
 
@@ -413,7 +436,7 @@ void end_paint(Handle window, const PaintInfo* paint) {
   w->surface.settle();
   backend().present(w->surface, area);
   ++core().paints_ended;
-  if (tracing()) trace_line("end_paint");
+  trace_call("end_paint");
 }
 
 // ---------------------------------------------------------------------------
@@ -423,16 +446,10 @@ int message_box(Handle owner, const char* text, const char* caption, unsigned fl
   if (!ensure_connected()) return kAnswerNone;
   // An owner that is not our window cannot own the box; it is shown unowned.
   const bool owned = owner != 0 && find(owner) != nullptr;
-  if (tracing()) {
-    std::string line = "message_box ";
-    line += owned ? "1 \"" : "0 \"";
-    line += text ? text : "";
-    line += "\" \"";
-    line += caption ? caption : "";
-    line += "\" " + std::to_string(flags);
-    trace_line(line);
-  }
-  return backend().message_box(owned, text ? text : "", caption ? caption : "", flags);
+  if (text == nullptr) text = "";
+  if (caption == nullptr) caption = "";
+  trace_call("message_box", owned, Quoted{text}, Quoted{caption}, flags);
+  return backend().message_box(owned, text, caption, box_buttons(flags), box_icon(flags));
 }
 
 // ---------------------------------------------------------------------------
@@ -462,6 +479,8 @@ void reset_windows() {
   Core& c = core();
   if (c.window && c.window->paint_dc) close_device_context(c.window->paint_dc);
   c = Core{};
+  drop_synthetic_events();
+  set_overlay_frame(nullptr);
 }
 
 }  // namespace plat

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/GUI_BOT.h"
+#include "platform/colour.h"
 #include "platform/headless/headless.h"
 
 namespace {
@@ -59,9 +60,9 @@ bool WriteArea(const plat::Surface& s, const std::string& path) {
     for (int x = 0; x < kWidth; x++) {
       const plat::Colour c = s.at(x, y);
       unsigned char* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-      p[0] = c & 0xFF;
-      p[1] = (c >> 8) & 0xFF;
-      p[2] = (c >> 16) & 0xFF;
+      p[0] = plat::red_part(c);
+      p[1] = plat::green_part(c);
+      p[2] = plat::blue_part(c);
       p[3] = 0xFF;
     }
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the browser version of Kestrate X into web/ (index.html, kestrate.js,
-# kestrate.wasm).
+# Builds the browser version of Kestrate X into web/: the page (index.html,
+# app.js), the program (kestrate.js, kestrate.wasm), the web app manifest with
+# its icons, and the service worker that keeps all of them for offline play.
 #
 # Text must come out with the same pixels as on the desktop, so FreeType is
 # built for WebAssembly from Debian's own source package of the very version
 # the desktop links (downloaded once by apt, from Debian's packages only, and
-# kept under the build folder), and the Liberation faces are embedded.
+# kept under the build folder), and the Liberation faces are embedded, cut
+# down to the 256 byte codes the framework's strings can hold.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,7 +16,7 @@ jobs=${JOBS:-$(nproc)}
 # Debian's emscripten finds the JavaScript modules it needs (acorn) here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-for tool in emcc emcmake dpkg-source apt-get; do
+for tool in emcc emcmake dpkg-source apt-get pyftsubset rsvg-convert node; do
   command -v "$tool" >/dev/null || { echo "web-build: $tool is missing; run tools/install-deps web" >&2; exit 1; }
 done
 
@@ -59,21 +61,50 @@ if [[ "$got" != "$upstream" ]]; then
 fi
 
 # --- FreeType for WebAssembly, as Debian configures it (no HarfBuzz) ------
-ft_prefix=$build/freetype-install
-if [[ ! -f "$ft_prefix/lib/libfreetype.a" ]]; then
-  emcmake cmake -S "$ft_src" -B "$build/freetype-build" -DCMAKE_BUILD_TYPE=Release \
+# Built for size, since the page downloads it, and with only the modules that
+# draw TrueType faces (platform/web/freetype/kx_ftmodule.h).
+ft_prefix=$build/freetype-install-small
+ft_modules=$root/platform/web/freetype
+if [[ ! -f "$ft_prefix/lib/libfreetype.a" || "$ft_modules/kx_ftmodule.h" -nt "$ft_prefix/lib/libfreetype.a" ]]; then
+  rm -rf "$build/freetype-build-small" "$ft_prefix"
+  emcmake cmake -S "$ft_src" -B "$build/freetype-build-small" -DCMAKE_BUILD_TYPE=MinSizeRel \
+    -DCMAKE_C_FLAGS="-I$ft_modules -DFT_CONFIG_MODULES_H='\"kx_ftmodule.h\"'" \
     -DCMAKE_INSTALL_PREFIX="$ft_prefix" -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON >/dev/null
-  cmake --build "$build/freetype-build" -j"$jobs" >/dev/null
-  cmake --install "$build/freetype-build" >/dev/null
+  cmake --build "$build/freetype-build-small" -j"$jobs" >/dev/null
+  cmake --install "$build/freetype-build-small" >/dev/null
 fi
 
+# --- The faces, cut down to what the framework draws (tools/cut-face) --------
+font_dir=${KX_FONT_DIR:-/usr/share/fonts/truetype/liberation}
+faces=(LiberationSans-Regular LiberationSans-Bold LiberationSerif-Regular LiberationSerif-Bold)
+mkdir -p "$build/fonts"
+for face in "${faces[@]}"; do
+  full=$font_dir/$face.ttf
+  cut=$build/fonts/$face.ttf
+  [[ -f "$full" ]] || { echo "web-build: $full is missing (Debian package fonts-liberation)" >&2; exit 1; }
+  [[ "$cut" -nt "$full" && "$cut" -nt "$0" ]] && continue
+  "$root/tools/cut-face" "$full" "$cut"
+done
+
 # --- The game ---------------------------------------------------------------
-emcmake cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=Release \
-  -DKX_WEB_FREETYPE="$ft_prefix" -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
+emcmake cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=MinSizeRel \
+  -DKX_WEB_FREETYPE="$ft_prefix" -DKX_WEB_FONT_DIR="$build/fonts" \
+  -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
 cmake --build "$build/game" --target kestrate_web -j"$jobs"
 
-mkdir -p "$root/web"
-cp "$build/game/kestrate.js" "$build/game/kestrate.wasm" "$root/web/"
-cp "$root/web/page.html" "$root/web/index.html"
-echo "web-build: built web/index.html, web/kestrate.js, web/kestrate.wasm"
+# --- The page, its icons, its manifest and its service worker --------------
+out=$root/web
+mkdir -p "$out/icons"
+cp "$build/game/kestrate.js" "$build/game/kestrate.wasm" "$out/"
+cp "$out/page.html" "$out/index.html"
+# The icon is drawn on whole pixels at 64 x 64: 192 and 512 are whole
+# multiples of it. The maskable one keeps the board inside the middle 50%,
+# well within the circle a launcher may cut it to, on white.
+icon=$root/data/kestrate.svg
+rsvg-convert -w 192 -h 192 "$icon" -o "$out/icons/kestrate-192.png"
+rsvg-convert -w 512 -h 512 "$icon" -o "$out/icons/kestrate-512.png"
+rsvg-convert -w 256 -h 256 --page-width 512 --page-height 512 --left 128 --top 128 \
+  --background-color white "$icon" -o "$out/icons/kestrate-maskable-512.png"
+node "$root/tools/web-stamp.js" "$out"
+echo "web-build: built web/ (index.html, app.js, kestrate.js, kestrate.wasm, manifest, icons, sw.js)"

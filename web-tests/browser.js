@@ -23,13 +23,16 @@ const COLOURS = {
 
 // A page of the game in a fresh browser with an empty profile; the viewport
 // is the headless backend's client area at its default screen, on a screen
-// of `deviceScaleFactor` device pixels to a page pixel.
-async function openGame({waitForMenu = true, deviceScaleFactor = 1} = {}) {
-  if (!fs.existsSync(path.join(webFolder, "index.html"))) {
-    throw new Error(`${webFolder}/index.html is missing: run make web first`);
+// of `deviceScaleFactor` device pixels to a page pixel. `device` may set
+// another viewport, a phone's touch screen (isMobile, hasTouch) and so on;
+// `folder` serves another copy of the page.
+async function openGame({waitForMenu = true, deviceScaleFactor = 1, device = {},
+                         folder = webFolder} = {}) {
+  if (!fs.existsSync(path.join(folder, "index.html"))) {
+    throw new Error(`${folder}/index.html is missing: run make web first`);
   }
   const server = await new Promise((resolve, reject) => {
-    const s = serve(webFolder, 0, (srv, port) => resolve({srv, port}));
+    const s = serve(folder, 0, (srv, port) => resolve({srv, port}));
     s.on("error", reject);
   });
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kx-chromium-"));
@@ -40,7 +43,7 @@ async function openGame({waitForMenu = true, deviceScaleFactor = 1} = {}) {
   try {
     context = await chromium.launchPersistentContext(profile, {
       executablePath: chromiumPath, headless: true, args,
-      viewport: {width: 1016, height: 738}, deviceScaleFactor,
+      viewport: {width: 1016, height: 738}, deviceScaleFactor, ...device,
     });
   } catch (e) {
     server.srv.close();
@@ -56,6 +59,9 @@ async function openGame({waitForMenu = true, deviceScaleFactor = 1} = {}) {
     server.srv.close();
     fs.rmSync(profile, {recursive: true, force: true});
   });
+  game.context = context;
+  game.server = server.srv;
+  game.url = `http://127.0.0.1:${server.port}/`;
   if (waitForMenu) await game.idle();
   return game;
 }
@@ -113,4 +119,4 @@ function readScript(file = path.join(__dirname, "script.txt")) {
       .map((w) => (w[0] === "click" ? {click: [Number(w[1]), Number(w[2])]} : {snap: w[1]}));
 }
 
-module.exports = {openGame, readScript, AREA, COLOURS, root};
+module.exports = {openGame, readScript, AREA, COLOURS, root, webFolder, chromiumPath};

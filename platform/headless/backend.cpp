@@ -2,7 +2,10 @@
 // queue, boxes answer from a script, and when nothing is left to do the
 // window is closed, so a whole program runs to its end without a person.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 
 #include "platform/backend.h"
 #include "platform/headless/state.h"
@@ -16,10 +19,36 @@ State& state() {
   return s;
 }
 
+Wakes& wakes() {
+  static Wakes w;
+  return w;
+}
+
+bool take_wake() {
+  std::lock_guard<std::mutex> held(wakes().lock);
+  const bool woken = wakes().pending;
+  wakes().pending = false;
+  return woken;
+}
+
 namespace {
+
+NativeEvent none_event() { return NativeEvent{}; }
 
 // Sizes a 16-bit window system cannot hold are refused, like a display would.
 constexpr int kLargestClient = 0x7FFF;
+
+// The flag word of a box, as the framework would have written it.
+unsigned box_flags(BoxButtons buttons, BoxIcon icon) {
+  const unsigned button_flags = buttons == BoxButtons::YesNo ? kBoxYesNo : kBoxOk;
+  switch (icon) {
+    case BoxIcon::Stop: return button_flags | kBoxIconStop;
+    case BoxIcon::Information: return button_flags | kBoxIconInformation;
+    case BoxIcon::Question: return button_flags | kBoxIconQuestion;
+    case BoxIcon::None: break;
+  }
+  return button_flags;
+}
 
 class HeadlessBackend final : public Backend {
  public:
@@ -52,7 +81,16 @@ class HeadlessBackend final : public Backend {
   bool next_event(NativeEvent* event, bool wait) override {
     State& s = state();
     if (s.events.empty() && wait) {
+      // A wake is what a blocked real backend would return for.
+      if (take_wake()) {
+        if (event) *event = none_event();
+        return true;
+      }
       if (s.idle && s.idle()) {
+        if (s.events.empty() && take_wake()) {
+          if (event) *event = none_event();
+          return true;
+        }
         // The handler may have posted nothing but a quit of its own; the
         // core looks at its queue again when we answer false.
         if (s.events.empty()) return false;
@@ -69,18 +107,23 @@ class HeadlessBackend final : public Backend {
     return true;
   }
 
-  int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
+  void wake() override {
+    {
+      std::lock_guard<std::mutex> held(wakes().lock);
+      wakes().pending = true;
+    }
+    wakes().changed.notify_all();
+  }
+
+  int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon icon) override {
     State& s = state();
-    BoxRecord record;
-    record.owner = owned ? open_window_handle() : 0;
-    record.text = text ? text : "";
-    record.caption = caption ? caption : "";
-    record.flags = flags;
-    s.boxes.push_back(record);
+    s.boxes.push_back(BoxRecord{owned ? open_window_handle() : Handle{0}, text, caption,
+                                box_flags(buttons, icon)});
     // A stop box belongs to a fatal end: say so on the error stream, where
     // a test of the dying process can see it.
-    if (flags & kBoxIconStop) {
-      std::fprintf(stderr, "box: %s: %s\n", record.caption.c_str(), record.text.c_str());
+    if (icon == BoxIcon::Stop) {
+      std::fprintf(stderr, "box: %s: %s\n", caption, text);
       std::fflush(stderr);
     }
     if (!s.answers.empty()) {
@@ -88,7 +131,7 @@ class HeadlessBackend final : public Backend {
       s.answers.pop_front();
       return answer;
     }
-    return (flags & 0xF) == kBoxYesNo ? kAnswerNo : kAnswerOk;
+    return buttons == BoxButtons::YesNo ? kAnswerNo : kAnswerOk;
   }
 
   bool paced_pauses() override { return state().paced; }

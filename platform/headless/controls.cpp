@@ -1,5 +1,7 @@
 // The controls of the headless backend: what a test posts, answers and reads.
 
+#include <chrono>
+#include <mutex>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -26,6 +28,8 @@ void reset(int screen_width, int screen_height) {
   s = State{};
   s.screen_width = screen_width;
   s.screen_height = screen_height;
+  std::lock_guard<std::mutex> held(wakes().lock);
+  wakes().pending = false;
 }
 
 void post_click(int x, int y) {
@@ -45,6 +49,15 @@ void post_key(int key) {
   state().events.push_back(ev);
 }
 
+void post_key_down(int key) {
+  NativeEvent ev;
+  ev.kind = NativeEvent::Kind::KeyDown;
+  ev.key = key;
+  state().events.push_back(ev);
+}
+
+void post_motion(int x, int y) { push(NativeEvent::Kind::Motion, 0, x, y); }
+
 void post_expose() { push(NativeEvent::Kind::Expose); }
 
 void post_resize(int client_width, int client_height) {
@@ -58,6 +71,12 @@ void post_resize(int client_width, int client_height) {
 void post_close() { push(NativeEvent::Kind::Close); }
 
 void set_idle_handler(std::function<bool()> handler) { state().idle = std::move(handler); }
+
+bool wait_for_wake(double seconds) {
+  std::unique_lock<std::mutex> held(wakes().lock);
+  return wakes().changed.wait_for(held, std::chrono::duration<double>(seconds),
+                                  [] { return wakes().pending; });
+}
 
 void push_box_answer(int answer) { state().answers.push_back(answer); }
 const std::vector<BoxRecord>& boxes() { return state().boxes; }

@@ -26,7 +26,9 @@ constexpr int kFrameHeight = 30;   // caption + top + bottom borders
 void post_click(int x, int y);                 // left press, then release
 void post_button_down(int button, int x, int y);
 void post_button_up(int button, int x, int y);
-void post_key(int key);
+void post_key(int key);                        // key down, then up
+void post_key_down(int key);                   // alone: a key held (its repeats)
+void post_motion(int x, int y);                // the pointer moved to (x, y)
 void post_expose();                            // the whole window uncovered
 void post_resize(int client_width, int client_height);
 void post_close();                             // the user closes the window
@@ -36,13 +38,19 @@ void post_close();                             // the user closes the window
 // which ends the run with exit code 0.
 void set_idle_handler(std::function<bool()> handler);
 
+// Waits (at most `seconds`) until some thread wakes the loop, as code posting
+// synthetic input does (platform/input_hooks.h); an idle handler calls it to
+// wait for such input the way a real display blocks. The wake stays pending,
+// so the next wait of the loop returns for it. false when none came in time.
+bool wait_for_wake(double seconds);
+
 // Message boxes: answers are taken in order; with none left a box answers OK
 // (or No for a yes/no box). Every box shown is recorded.
 struct BoxRecord {
   Handle owner = 0;
   std::string text;
   std::string caption;
-  unsigned flags = 0;
+  unsigned flags = 0;  // the buttons and icon the box had, as a flag word
 };
 void push_box_answer(int answer);
 const std::vector<BoxRecord>& boxes();

@@ -2,8 +2,10 @@
 // controls that tests use to drive it.
 #pragma once
 
+#include <condition_variable>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "platform/backend.h"
@@ -26,5 +28,15 @@ struct State {
 };
 
 State& state();
+
+// Wakes come from other threads, so they live apart from State, under a lock.
+struct Wakes {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool pending = false;
+};
+Wakes& wakes();
+// Takes a pending wake; false when there is none.
+bool take_wake();
 
 }  // namespace plat::headless

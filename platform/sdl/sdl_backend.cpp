@@ -5,12 +5,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/overlay.h"
 #include "platform/display_scale.h"
 #include "platform/sdl/connect_failure.h"
 #include "platform/sdl/sdl_driver.h"
@@ -89,6 +91,8 @@ class SdlBackend final : public Backend {
       return false;
     }
     connected_ = true;
+    const Uint32 wake_type = SDL_RegisterEvents(1);
+    if (wake_type != static_cast<Uint32>(-1)) wake_type_ = wake_type;
     // On X11 the window's pixels go straight to the server; otherwise SDL
     // would make the window for a GL renderer (with its threads, its shader
     // cache and a visual of its choosing) only to copy a finished picture.
@@ -175,8 +179,18 @@ class SdlBackend final : public Backend {
     }
   }
 
-  int message_box(bool owned, const char* text, const char* caption, unsigned flags) override {
-    const bool yes_no = (flags & 0xF) == kBoxYesNo;
+  // SDL_PushEvent is safe from any thread and ends an SDL_WaitEvent.
+  void wake() override {
+    const Uint32 type = wake_type_;
+    if (type == 0) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+  }
+
+  int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon icon) override {
+    const bool yes_no = buttons == BoxButtons::YesNo;
     SDL_MessageBoxButtonData ok[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          kAnswerOk, "OK"}};
@@ -184,16 +198,17 @@ class SdlBackend final : public Backend {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"},
         {0, kAnswerNo, "No"}};
     SDL_MessageBoxData box{};
-    // There is no question-mark icon; the information icon stands in for it.
-    if (flags & kBoxIconStop) {
-      box.flags = SDL_MESSAGEBOX_ERROR;
-    } else if (flags & (kBoxIconInformation | kBoxIconQuestion)) {
-      box.flags = SDL_MESSAGEBOX_INFORMATION;
+    switch (icon) {
+      case BoxIcon::Stop: box.flags = SDL_MESSAGEBOX_ERROR; break;
+      // There is no question-mark icon; the information icon stands in for it.
+      case BoxIcon::Information:
+      case BoxIcon::Question: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
+      case BoxIcon::None: break;
     }
     box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = owned ? window_ : nullptr;
-    box.title = caption ? caption : "";
-    box.message = text ? text : "";
+    box.title = caption;
+    box.message = text;
     box.numbuttons = yes_no ? 2 : 1;
     box.buttons = yes_no ? yes_or_no : ok;
     int pressed = -1;
@@ -319,6 +334,7 @@ class SdlBackend final : public Backend {
 
   bool translate(const SDL_Event& e, NativeEvent* out) {
     *out = NativeEvent{};
+    if (wake_type_ != 0 && e.type == wake_type_) return true;  // a wake: kind None
     switch (e.type) {
       case SDL_QUIT:
         out->kind = NativeEvent::Kind::Close;
@@ -326,6 +342,8 @@ class SdlBackend final : public Backend {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         return translate_button(e.button, out);
+      case SDL_MOUSEMOTION:
+        return translate_motion(e.motion, out);
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         return translate_key(e.key, out);
@@ -355,6 +373,16 @@ class SdlBackend final : public Backend {
     out->button = b.button;  // SDL numbers them 1 left, 2 middle, 3 right too
     out->x = scale_.to_surface(static_cast<int>(std::floor(b.x * density_)));
     out->y = scale_.to_surface(static_cast<int>(std::floor(b.y * density_)));
+    return true;
+  }
+
+  // Only what sits around the game sees pointer moves (the keyboard cursor
+  // hides on one).
+  bool translate_motion(const SDL_MouseMotionEvent& m, NativeEvent* out) {
+    if (!window_ || m.windowID != SDL_GetWindowID(window_)) return false;
+    out->kind = NativeEvent::Kind::Motion;
+    out->x = scale_.to_surface(static_cast<int>(std::floor(m.x * density_)));
+    out->y = scale_.to_surface(static_cast<int>(std::floor(m.y * density_)));
     return true;
   }
 
@@ -410,6 +438,7 @@ class SdlBackend final : public Backend {
   static constexpr int kTypicalFrameHeight = 40;
 
   bool connected_ = false;
+  std::atomic<Uint32> wake_type_{0};  // the registered user event of wake(); 0 before connect
   std::string connect_failure_;
   std::string open_failure_;
   int screen_w_ = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/overlay.h"
+
 namespace plat {
 namespace {
 
@@ -84,7 +86,19 @@ void Presenter::show(const Rect& changed) {
   SDL_UpdateWindowSurfaceRects(window_, &r, 1);
 }
 
-void Presenter::draw_overlay(const FrameBuffer&, const Scale&, const Rect&) {}
+// The keyboard cursor's frame, in window pixels: each edge covers the window
+// pixels that show its surface pixels, so it stays as sharp as the picture.
+void Presenter::draw_overlay(const FrameBuffer& fb, const Scale& scale, const Rect& changed) {
+  const OverlayFrame* frame = overlay_frame();
+  if (!frame) return;
+  const Rect everywhere{0, 0, 1 << 15, 1 << 15};
+  for (const Rect& e : overlay_edges(*frame, everywhere)) {
+    if (is_empty(e)) continue;
+    const Rect w{scale.to_window(e.left), scale.to_window(e.top), scale.to_window(e.right),
+                 scale.to_window(e.bottom)};
+    scaler_.fill(intersect(w, changed), frame->colour, fb.pixels, fb.pitch, fb.width, fb.height);
+  }
+}
 
 void Presenter::present(const Surface& surface, const Rect& area, const Scale& scale, int width,
                         int height) {

@@ -109,6 +109,18 @@ void SharpScaler::draw_row(const Surface& surface, const Tap& row, int x0, std::
   }
 }
 
+void SharpScaler::fill(const Rect& out, Colour colour, void* frame, int pitch, int frame_w,
+                       int frame_h) const {
+  const Rect r = intersect(out, Rect{0, 0, frame_w, frame_h});
+  const std::uint32_t pixel = encode(colour);
+  auto* base = static_cast<std::uint8_t*>(frame);
+  for (int y = r.top; y < r.bottom; ++y) {
+    std::uint8_t* line = base + static_cast<std::size_t>(y) * pitch;
+    for (int x = r.left; x < r.right; ++x)
+      store(line + static_cast<std::size_t>(x) * layout_.bytes, layout_.bytes, pixel);
+  }
+}
+
 void SharpScaler::draw(const Surface& surface, const Scale& scale, const Rect& out, void* frame,
                        int pitch, int frame_w, int frame_h) {
   const Rect r = intersect(out, Rect{0, 0, frame_w, frame_h});

@@ -59,6 +59,9 @@ class SharpScaler {
   // from `surface`, into `frame` with `pitch` bytes a row.
   void draw(const Surface& surface, const Scale& scale, const Rect& out, void* frame, int pitch,
             int frame_w, int frame_h);
+  // Fills window pixels `out` (clipped likewise) with one colour.
+  void fill(const Rect& out, Colour colour, void* frame, int pitch, int frame_w,
+            int frame_h) const;
 
  private:
   // Per window column (or row): the surface pixel it starts in, the next one,

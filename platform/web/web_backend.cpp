@@ -1,11 +1,13 @@
 // The browser backend: the software surface shown in an HTML canvas, the
-// canvas's mouse buttons and the page's resizes turned into native events,
-// the caption as the page title, and message boxes as the browser's own
-// dialogs. A page cannot block, so waiting for input awaits a promise that the
+// canvas's mouse buttons and touches and the page's resizes turned into
+// native events, the caption as the page title, and message boxes as the
+// browser's own dialogs. A page cannot block, so waiting for input awaits a promise that the
 // next event resolves; the program's loop yields to the browser there.
 //
 // The page gives the canvas as Module.canvas (or an element with the id
-// "kx-canvas"). Module.kx is the backend's state on the JavaScript side: its
+// "kx-canvas"); it may give Module.screenSize() (the screen, [width, height]
+// in surface pixels; the viewport when absent) and Module.onPresent(x, y, w,
+// h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript side: its
 // `idle` is true while the program waits with nothing to do (which is when a
 // script driving the page may look at it), and `events` counts the events the
 // page has queued.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/overlay.h"
 
 namespace plat {
 namespace {
@@ -25,12 +28,15 @@ namespace {
 constexpr int kJsButtonDown = 1;
 constexpr int kJsButtonUp = 2;
 constexpr int kJsResize = 3;
+constexpr int kJsKeyDown = 4;
+constexpr int kJsKeyUp = 5;
+constexpr int kJsMotion = 6;
 
 // clang-format off
 EM_JS(void, kx_connect, (), {
   const canvas = Module.canvas || document.getElementById("kx-canvas");
   const kx = Module.kx = {canvas: canvas, ctx: canvas.getContext("2d", {alpha: false}),
-                          queue: [], wake: null, idle: false, events: 0};
+                          queue: [], wake: null, idle: false, events: 0, size: null};
   const push = (event) => {
     kx.queue.push(event);
     kx.events++;
@@ -49,25 +55,53 @@ EM_JS(void, kx_connect, (), {
     const sy = r.height > 0 ? canvas.height / r.height : 1;
     return [Math.floor((e.clientX - r.left) * sx), Math.floor((e.clientY - r.top) * sy)];
   };
+  // Pointer events: a mouse button, or a finger or pen touching (the first
+  // one only), at once on release, with no wait for a double tap.
   const button = (e) => {
-    if (e.button < 0 || e.button > 2) return;
+    if (!e.isPrimary || e.button < 0 || e.button > 2) return;
     e.preventDefault();
     const [x, y] = position(e);
-    push([e.type === "mousedown" ? 1 : 2, e.button + 1, x, y]);
+    push([e.type === "pointerdown" ? 1 : 2, e.button + 1, x, y]);
   };
-  canvas.addEventListener("mousedown", button);
-  canvas.addEventListener("mouseup", button);
+  canvas.addEventListener("pointerdown", button);
+  canvas.addEventListener("pointerup", button);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
-  window.addEventListener("resize", () => push([3, 0, window.innerWidth, window.innerHeight]));
+  // The keys of keyboard play, as virtual key codes; the page must not
+  // scroll on them. A mouse move matters only while the cursor shows.
+  const keys = {ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
+                Enter: 0x0D, " ": 0x20};
+  const key = (e) => {
+    const code = keys[e.key];
+    if (code === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
+    e.preventDefault();
+    push([e.type === "keydown" ? 4 : 5, code, 0, 0]);
+  };
+  window.addEventListener("keydown", key);
+  window.addEventListener("keyup", key);
+  canvas.addEventListener("mousemove", (e) => {
+    if (!kx.frame) return;
+    const [x, y] = position(e);
+    push([6, 0, x, y]);
+  });
+  // Only a new size is a resize for the program: the page may re-fit the
+  // picture to a new viewport without a paint.
+  window.addEventListener("resize", () => {
+    const [w, h] = kx.screen();
+    if (kx.size && kx.size[0] === w && kx.size[1] === h) return;
+    kx.size = [w, h];
+    push([3, 0, w, h]);
+  });
+  kx.screen = () => (Module.screenSize ? Module.screenSize() : [window.innerWidth, window.innerHeight]);
 });
 
-EM_JS(int, kx_viewport_width, (), { return window.innerWidth; });
-EM_JS(int, kx_viewport_height, (), { return window.innerHeight; });
+EM_JS(int, kx_screen_width, (), { return Module.kx.screen()[0]; });
+EM_JS(int, kx_screen_height, (), { return Module.kx.screen()[1]; });
 
 EM_JS(void, kx_open, (const char* caption, int width, int height), {
   document.title = UTF8ToString(caption);
   Module.kx.canvas.width = width;
   Module.kx.canvas.height = height;
+  Module.kx.size = [width, height];
 });
 
 // Takes the next queued event into out[0..3]; 0 when there is none.
@@ -85,6 +119,19 @@ EM_ASYNC_JS(void, kx_wait, (), {
   await new Promise((resolve) => { kx.wake = resolve; });
 });
 
+// An empty event ends a wait (and is not counted as the page's input).
+EM_JS(void, kx_wake, (), {
+  const kx = Module.kx;
+  if (!kx) return;
+  kx.queue.push([0, 0, 0, 0]);
+  kx.idle = false;
+  if (kx.wake) {
+    const wake = kx.wake;
+    kx.wake = null;
+    wake();
+  }
+});
+
 // `rgba` holds the area's rows, `w` x `h`, to go at (x, y) of a canvas of
 // `cw` x `ch` pixels.
 EM_JS(void, kx_present, (const void* rgba, int x, int y, int w, int h, int cw, int ch), {
@@ -95,6 +142,26 @@ EM_JS(void, kx_present, (const void* rgba, int x, int y, int w, int h, int cw, i
   }
   const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4);
   kx.ctx.putImageData(new ImageData(pixels, w, h), x, y);
+});
+
+// The page learns of an area put on the canvas (its overlay included).
+EM_JS(void, kx_presented, (int x, int y, int w, int h), {
+  if (Module.onPresent) Module.onPresent(x, y, w, h);
+});
+
+// The overlay's frame edges drawn over what was just presented; `edges` holds
+// four rectangles as left, top, right, bottom. Without a frame `shown` is 0.
+EM_JS(void, kx_overlay, (int shown, const int* edges, int colour), {
+  const kx = Module.kx;
+  kx.frame = shown !== 0;
+  if (!shown) return;
+  kx.ctx.fillStyle = "rgb(" + (colour & 255) + "," + ((colour >> 8) & 255) + "," +
+                     ((colour >> 16) & 255) + ")";
+  for (let i = 0; i < 4; i++) {
+    const e = (edges >> 2) + 4 * i;
+    const w = HEAP32[e + 2] - HEAP32[e], h = HEAP32[e + 3] - HEAP32[e + 1];
+    if (w > 0 && h > 0) kx.ctx.fillRect(HEAP32[e], HEAP32[e + 1], w, h);
+  }
 });
 
 EM_JS(int, kx_box, (const char* text, const char* caption, int yes_no), {
@@ -116,8 +183,8 @@ class WebBackend final : public Backend {
   }
 
   // The page is the screen: the window fills the browser's viewport.
-  int screen_width() override { return std::max(1, kx_viewport_width()); }
-  int screen_height() override { return std::max(1, kx_viewport_height()); }
+  int screen_width() override { return std::max(1, kx_screen_width()); }
+  int screen_height() override { return std::max(1, kx_screen_height()); }
 
   bool open_window(const char* /*class_name*/, const char* caption, int /*x*/, int /*y*/,
                    int width, int height, int* client_width, int* client_height) override {
@@ -148,6 +215,24 @@ class WebBackend final : public Backend {
       for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
     }
     kx_present(rgba_.data(), r.left, r.top, w, h, surface.width, surface.height);
+    present_overlay(r);
+    kx_presented(r.left, r.top, w, h);
+  }
+
+  // The presentation's frame, over the area just put on the canvas.
+  static void present_overlay(const Rect& area) {
+    const OverlayFrame* frame = overlay_frame();
+    int edges[16] = {};
+    if (frame) {
+      const auto parts = overlay_edges(*frame, area);
+      for (int i = 0; i < 4; ++i) {
+        edges[4 * i] = parts[i].left;
+        edges[4 * i + 1] = parts[i].top;
+        edges[4 * i + 2] = parts[i].right;
+        edges[4 * i + 3] = parts[i].bottom;
+      }
+    }
+    kx_overlay(frame ? 1 : 0, edges, frame ? static_cast<int>(frame->colour) : 0);
   }
 
   bool next_event(NativeEvent* event, bool wait) override {
@@ -165,6 +250,16 @@ class WebBackend final : public Backend {
         ev.x = raw[2];
         ev.y = raw[3];
         break;
+      case kJsKeyDown:
+      case kJsKeyUp:
+        ev.kind = raw[0] == kJsKeyDown ? NativeEvent::Kind::KeyDown : NativeEvent::Kind::KeyUp;
+        ev.key = raw[1];
+        break;
+      case kJsMotion:
+        ev.kind = NativeEvent::Kind::Motion;
+        ev.x = raw[2];
+        ev.y = raw[3];
+        break;
       case kJsResize:
         ev.kind = NativeEvent::Kind::Resize;
         ev.width = std::max(1, raw[2]);
@@ -178,9 +273,14 @@ class WebBackend final : public Backend {
     return true;
   }
 
-  int message_box(bool /*owned*/, const char* text, const char* caption, unsigned flags) override {
-    const bool yes_no = (flags & 0xF) == kBoxYesNo;
-    const int answer = kx_box(text ? text : "", caption ? caption : "", yes_no ? 1 : 0);
+  // A page has one thread: a wake comes from the program's own code (or a
+  // timer of the page) and ends the next wait.
+  void wake() override { kx_wake(); }
+
+  int message_box(bool /*owned*/, const char* text, const char* caption, BoxButtons buttons,
+                  BoxIcon /*icon*/) override {
+    const bool yes_no = buttons == BoxButtons::YesNo;
+    const int answer = kx_box(text, caption, yes_no ? 1 : 0);
     if (!yes_no) return kAnswerOk;
     return answer ? kAnswerYes : kAnswerNo;
   }

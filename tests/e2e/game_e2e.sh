@@ -80,10 +80,10 @@ fi
 # ---------------------------------------------------------------------------
 # Helpers on the game's window.
 
-start_game() {
+start_game() {  # [option ...]
   : >"$work/out"
   : >"$work/err"
-  "$game" >"$work/out" 2>"$work/err" &
+  "$game" "$@" >"$work/out" 2>"$work/err" &
   game_pid=$!
   pids+=("$game_pid")
 }
@@ -375,9 +375,9 @@ stop_x
 
 # ---------------------------------------------------------------------------
 echo "# A large screen, 2560 x 1440: the game twice its size, crisp, clicks on the right cells"
-export KESTRATE_SCALE=2  # forced; the fit's own factor here is 2.4
+unset KESTRATE_SCALE
 start_x 2560x1440
-start_game
+start_game --scale 2  # forced; the fit's own factor here is 2.4
 win=$(game_window)
 if [[ -n "$win" ]]; then
   scale=2

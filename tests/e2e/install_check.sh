@@ -42,8 +42,12 @@ if command -v desktop-file-validate >/dev/null 2>&1; then
 else
   fail "desktop-file-validate is not installed (tools/install-deps sets it up)"
 fi
-key() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the entry's main group ([Desktop Entry]), or of the group named second.
+key() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/ s/^$1=//p" "$desktop"; }
 expect "Exec names the installed binary" "$(key Exec)" "$(basename "$binary")"
+expect "the action to play against the computer" \
+  "$(key Actions) / $(key Name 'Desktop Action computer') / $(key Exec 'Desktop Action computer')" \
+  "computer; / Play against the computer / $(basename "$binary") --computer blue --level 3"
 expect "Icon names the installed icon" "$(key Icon)" "$(basename "$icon" .svg)"
 expect "StartupWMClass is the window's class" "$(key StartupWMClass)" MyGui
 expect "a game" "$(key Categories | tr ';' '\n' | grep -cx Game)" 1

@@ -25,6 +25,7 @@ const std::vector<std::string> kFull = {"RRRRBBBB", "RRRRBBBB", "RRRRBBBB", "RRR
                                         "BBBBRRRR", "BBBBRRRR", "BBBBRRRR", "BBBBRRRR"};
 
 TEST(Check, CountsThePiecesThatCanReachAnEmptyCell) {
+  // clang-format off
   const std::vector<CheckCase> cases = {
       {"map 1 start, Red", {"R.......", "........", "........", "........",
                             "........", "........", "........", ".......B"}, 1, 1},
@@ -56,6 +57,7 @@ TEST(Check, CountsThePiecesThatCanReachAnEmptyCell) {
       {"corners, blocked", {"RBBBBBBR", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB",
                             "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "RBB.BBBR"}, 1, 0},
   };
+  // clang-format on
   for (const CheckCase& c : cases) {
     kx::matrix<int> board = BoardOf(c.board);
     EXPECT_EQ(check(board, c.whogo), c.expected) << c.name;

@@ -161,6 +161,7 @@ struct EndCase {
 
 TEST(End, FullBoardAndNoPiecesChecks) {
   // Map 2's rocks leave 60 cells.
+  // clang-format off
   const std::vector<EndCase> cases = {
       {"a tie goes to Red",
        {".RRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRR##RRR", "BBB##BBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB"},
@@ -183,6 +184,7 @@ TEST(End, FullBoardAndNoPiecesChecks) {
        4, {"Quit", "New", "#", "17", "0", "Red kestrates!", "kestrates!", "kestrates!", "kestrates!"},
        RED, BLUE},
   };
+  // clang-format on
   for (const EndCase& e : cases) {
     SCOPED_TRACE(e.name);
     std::vector<plat::Surface> hold;

@@ -89,6 +89,7 @@ TEST(Menu, FirstScreenIsWipedIn) {
   EXPECT_TRUE(ran);
 }
 
+// clang-format off
 TEST(Menu, AClickThatHitsNothingRedrawsAtOnceAndResetsTheBoard) {
   const int misses[][2] = {{100, 400}, {199, 125}, {251, 125}, {225, 99}, {325, 151},
                            {451, 125}, {275, 225}, {489, 390}, {570, 390}, {530, 410}};
@@ -111,6 +112,7 @@ TEST(Menu, AClickThatHitsNothingRedrawsAtOnceAndResetsTheBoard) {
     EXPECT_TRUE(ran);
   }
 }
+// clang-format on
 
 TEST(Menu, MapSquaresAreHitByTheirInclusiveBounds) {
   struct Hit {
@@ -140,6 +142,7 @@ TEST(Menu, EachMapPlacesItsLayoutAndShowsTheFirstBoard) {
     const char* red;
     const char* blue;
   };
+  // clang-format off
   const Layout layouts[] = {
       {1, {"R.......", "........", "........", "........", "........", "........", "........", ".......B"}, "1", "1"},
       {2, {"R.......", "........", "........", "...##...", "...##...", "........", "........", ".......B"}, "1", "1"},
@@ -147,6 +150,7 @@ TEST(Menu, EachMapPlacesItsLayoutAndShowsTheFirstBoard) {
       {4, {"R......B", "........", "........", "........", "........", "........", "........", "B......R"}, "2", "2"},
       {5, {"R......B", ".#....#.", "..#..#..", "........", "........", "..#..#..", ".#....#.", "B......R"}, "2", "2"},
   };
+  // clang-format on
   for (const Layout& l : layouts) {
     SCOPED_TRACE(testing::Message() << "map " << l.map);
     bool ran = false;

@@ -63,6 +63,7 @@ struct SelectionCase {
 };
 
 TEST(Moves, SelectionMarksThePieceAndExactlyItsLegalTargets) {
+  // clang-format off
   const std::vector<SelectionCase> cases = {
       {"lone piece in the middle: 12 targets",
        {"........", "........", "........", "...R....", "........", "........", "........", ".......B"},
@@ -85,6 +86,7 @@ TEST(Moves, SelectionMarksThePieceAndExactlyItsLegalTargets) {
        1, 4, 4,
        {"........", "........", "..TTT...", ".T.S.T..", "..TTT...", "...T....", "........", "........"}},
   };
+  // clang-format on
   for (const SelectionCase& s : cases) {
     SCOPED_TRACE(s.name);
     Play(s.board, s.mover, {[&] { ClickCell(s.c, s.r); }}, [&] {
@@ -108,6 +110,7 @@ struct MoveCase {
 };
 
 TEST(Moves, AMoveStepsOrJumpsAndConvertsTheNeighboursOnTheBoard) {
+  // clang-format off
   const std::vector<MoveCase> cases = {
       {"step keeps the origin",
        {"........", "........", "........", "...R....", "........", "........", "........", ".......B"},
@@ -158,6 +161,7 @@ TEST(Moves, AMoveStepsOrJumpsAndConvertsTheNeighboursOnTheBoard) {
        1, 4, 4, 4, 2,
        {"........", "........", "...#....", "...R....", "........", "........", "........", ".......B"}},
   };
+  // clang-format on
   for (const MoveCase& m : cases) {
     SCOPED_TRACE(m.name);
     const bool accepted = m.after != m.board;
@@ -197,9 +201,11 @@ TEST(Moves, ClickPositionsMapToCells) {
   struct Case {
     int x, y, c, r;
   };
+  // clang-format off
   const Case cases[] = {{20, 150, 1, 3}, {10, 150, 1, 1}, {150, 11, 3, 1}, {150, 10, 1, 1},
                         {369, 369, 8, 8}, {370, 200, 1, 1}, {200, 370, 1, 1}, {600, 500, 1, 1},
                         {89, 90, 1, 2}, {90, 89, 2, 1}, {450, 250, 1, 1}};
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << "click " << k.x << "," << k.y);
     Rows board(8, "........");
@@ -235,9 +241,11 @@ TEST(Moves, WhileSelectedOnlyAnOwnPieceOrALegalTargetCounts) {
     int c, r;
     int sel_c, sel_r;  // the selection afterwards
   };
+  // clang-format off
   const Case cases[] = {{"another own piece", 3, 3, 3, 3}, {"the selected piece", 1, 1, 1, 1},
                         {"an opposing piece", 8, 8, 1, 1}, {"a rock", 3, 5, 1, 1},
                         {"an unmarked empty cell", 6, 6, 1, 1}};
+  // clang-format on
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     Rows expected_marks;

@@ -42,6 +42,7 @@ TEST_F(DrawingTest, ColourSettersSplitTheValueOrStoreTheComponentsUnchanged) {
                         &MyGuiWindow::BlueFillVal};
   const Field text[] = {&MyGuiWindow::RedTextVal, &MyGuiWindow::GreenTextVal,
                         &MyGuiWindow::BlueTextVal};
+  // clang-format off
   const Case cases[] = {
       {"pen RED", []() { SetColor(RED); }, pen[0], pen[1], pen[2], 255, 0, 0},
       {"pen BLUE", []() { SetColor(BLUE); }, pen[0], pen[1], pen[2], 0, 0, 255},
@@ -53,6 +54,7 @@ TEST_F(DrawingTest, ColourSettersSplitTheValueOrStoreTheComponentsUnchanged) {
       {"text YELLOW", []() { SetTextColor(YELLOW); }, text[0], text[1], text[2], 255, 255, 0},
       {"text top byte ignored", []() { SetTextColor(0x01FF0000ul); }, text[0], text[1], text[2], 0, 0, 255},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     gui_out = MyGuiWindow();
@@ -130,12 +132,14 @@ TEST_F(DrawingTest, FilledShapesFillAndLaterOutlinesStayHollow) {
     int x, y;
     plat::Colour colour;
   };
+  // clang-format off
   const Probe probes[] = {
       {12, 12, GREEN}, {10, 10, BLUE}, {49, 49, BLUE}, {50, 50, kWhite},      // filled rectangle
       {30, 30, GREEN}, {20, 20, BLUE}, {39, 39, BLUE}, {40, 40, GREEN},       // outline inside it
       {185, 100, GREEN}, {180, 100, BLUE}, {179, 100, kWhite}, {220, 100, kWhite},  // filled circle
       {200, 100, GREEN}, {190, 100, BLUE},                                    // outline inside it
   };
+  // clang-format on
   for (const Probe& p : probes) {
     EXPECT_EQ(s.at(p.x, p.y), p.colour) << "at (" << p.x << ", " << p.y << ")";
   }
@@ -215,6 +219,7 @@ TEST_F(DrawingTest, EachShapeCreatesSelectsRestoresAndDeletesItsObjects) {
     std::function<void()> draw;
     std::vector<std::string> pattern;
   };
+  // clang-format off
   const Case cases[] = {
       {"Line", []() { Line(1, 2, 3, 4); },
        {"create_pen 0 3 0x0000FF", "select_object {dc} {pen}", "move_to 1 2", "line_to 3 4",
@@ -239,6 +244,7 @@ TEST_F(DrawingTest, EachShapeCreatesSelectsRestoresAndDeletesItsObjects) {
       {"SetPixel", []() { SetPixel(7, 8); }, {"set_pixel 7 8 0x0000FF"}},
       {"GetPixel", []() { GetPixel(7, 8); }, {"get_pixel 7 8"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app::reset(640, 480);

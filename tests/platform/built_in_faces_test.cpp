@@ -70,8 +70,9 @@ TEST_F(BuiltInFacesTest, DrawEveryCharacterAsTheInstalledFile) {
       ASSERT_EQ(FT_Set_Pixel_Sizes(mine, 0, px), 0);
       ASSERT_EQ(FT_Set_Pixel_Sizes(installed, 0, px), 0);
       int differing = 0;
-      for (int c = 0x20; c <= 0xFF; ++c) {
-        if (c >= 0x7F && c < 0xA0) continue;  // control codes: no glyph in either
+      // Every byte, control codes too: the installed file draws .notdef's box
+      // for a byte it has no glyph for, and so must the cut one.
+      for (int c = 0x00; c <= 0xFF; ++c) {
         const unsigned char ch = static_cast<unsigned char>(c);
         if (rendering(mine, ch) != rendering(installed, ch)) {
           ADD_FAILURE() << "character " << c << " at " << px << " px";

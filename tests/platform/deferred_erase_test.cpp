@@ -61,6 +61,7 @@ void solid(Objects& o, int width, Colour pen, Colour brush) {
   o.use(create_solid_brush(brush));
 }
 
+// clang-format off
 const FirstCall kFirstCalls[] = {
     {"filled_box_one_colour_partly_outside",
      [](Objects& o) { solid(o, 1, kBlack, kBlack); rectangle(o.dc, 0, 0, 120, 90); }},
@@ -103,6 +104,7 @@ const FirstCall kFirstCalls[] = {
      }},
     {"nothing", [](Objects&) {}},
 };
+// clang-format on
 
 // The call, then more drawing on top, on a dc clipped to the painted area.
 void draw(Surface& s, const FirstCall& first) {
@@ -143,7 +145,7 @@ TEST_P(DeferredErase, GivesTheSamePixelsAsErasingFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstCalls, DeferredErase, ::testing::ValuesIn(kFirstCalls),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& test) { return test.param.name; });
 
 TEST(DeferredEraseState, ASecondDeferredFillOrAResizeDoesTheFirst) {
   Surface s;

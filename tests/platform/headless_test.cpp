@@ -153,6 +153,34 @@ TEST_F(Windows, BoxesAnswerFromTheScriptAndRecordTheirOwner) {
   EXPECT_EQ(hl::boxes().front().text, "before");
 }
 
+// The backend sees the buttons and the icon the core made of the flag word:
+// a word this platform has no box for is the plainest box of its kind.
+TEST_F(Windows, BoxFlagsReachTheBackendAsButtonsAndAnIcon) {
+  ASSERT_NE(open(), 0);
+  struct Case {
+    unsigned flags;
+    unsigned recorded;
+    int answer;
+  };
+  const Case cases[] = {
+      {plat::kBoxOk | plat::kBoxIconStop, plat::kBoxOk | plat::kBoxIconStop, plat::kAnswerOk},
+      {plat::kBoxYesNo | plat::kBoxIconQuestion, plat::kBoxYesNo | plat::kBoxIconQuestion,
+       plat::kAnswerNo},
+      {0x1, plat::kBoxOk, plat::kAnswerOk},                 // buttons of another kind
+      {plat::kBoxYesNo | 0x30, plat::kBoxYesNo, plat::kAnswerNo},  // an icon it has not
+      {0x100 | plat::kBoxIconInformation, plat::kBoxIconInformation, plat::kAnswerOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(plat::message_box(window_, "text", "caption", c.flags), c.answer);
+    EXPECT_EQ(hl::boxes().back().flags, c.recorded);
+  }
+  // Missing texts stop at the core: the backend is never handed a null.
+  plat::message_box(window_, nullptr, nullptr, plat::kBoxOk);
+  EXPECT_EQ(hl::boxes().back().text, "");
+  EXPECT_EQ(hl::boxes().back().caption, "");
+}
+
 // ---------------------------------------------------------------------------
 // Counted pauses
 

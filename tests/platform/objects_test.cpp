@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
              Stock::WhiteBrush},
         Kind{"font", [] { return create_font(FontRequest{}); }, &DeviceContext::font,
              Stock::SystemFont}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Objects, SelectWithABadHandleAnswersZeroAndChangesNothing) {
   const Handle pen = create_pen(PenStyle::Solid, 1, 0);

@@ -95,6 +95,7 @@ TEST_P(StraightLines, DrawStartLeaveOutEnd) {
   }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, StraightLines,
     ::testing::Values(StraightLine{{10, 20}, {30, 20}, {1, 0}, 20},    // right
@@ -105,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StraightLine{{80, 10}, {60, 30}, {-1, 1}, 20},   // anti-diagonal
                       StraightLine{{5, 5}, {6, 5}, {1, 0}, 1},         // one pixel
                       StraightLine{{70, 70}, {70, 70}, {0, 0}, 0}));   // zero length
+// clang-format on
 
 struct SlopedLine {
   Point from, to;
@@ -521,10 +523,12 @@ TEST_F(Raster, DrawingCallsAreTracedOnlyWhenTracingIsOn) {
   set_pixel(dc_, 9, 10, 0x0000FF);
   get_pixel(dc_, 11, 12);
   set_tracing(false);
+  // clang-format off
   const std::vector<std::string> expected = {
       "move_to 5 6",        "line_to 370 50",           "rectangle 491 371 570 410",
       "ellipse 90 90 110 110", "flood_fill 7 8 0xFF8040 1", "set_pixel 9 10 0x0000FF",
       "get_pixel 11 12"};
+  // clang-format on
   EXPECT_EQ(paint_trace(), expected);
   trace_start_paint();
 }

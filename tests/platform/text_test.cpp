@@ -464,9 +464,11 @@ TEST_F(TextTest, TraceRecordsTheCallsAndTheFaceThatDrew) {
   set_text_colour(dc_, 0xFF0000FF);
   set_text_align(dc_, kDrawText);
   ASSERT_TRUE(draw(0, 0, "Quit"));
+  // clang-format off
   const std::vector<std::string> expected = {
       "set_text_colour 0x0000FF", "set_text_align 25", "text_out 0 0 \"Quit\"",
       "font_face \"Times New Roman\" \"Liberation Serif\""};
+  // clang-format on
   EXPECT_EQ(paint_trace(), expected);
 }
 

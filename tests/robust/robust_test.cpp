@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeClick{"negative_wraps_onto_cell_1_1", -65536 + 70, -131072 + 70, 1},
                       ExtremeClick{"wraps_into_new", 65536 + 530, -65536 + 350, -4},
                       ExtremeClick{"int_limits", INT_MAX, INT_MIN, 1}),
-    [](const ::testing::TestParamInfo<ExtremeClick>& info) { return std::string(info.param.what); });
+    [](const ::testing::TestParamInfo<ExtremeClick>& test) { return std::string(test.param.what); });
 
 // A position that wraps into the Quit area quits, as a click there would.
 TEST(ExtremeClicksDeathTest, WrappingIntoQuitEndsWithStatusZero) {
@@ -262,8 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Extremes, Sizes,
                          ::testing::Values(Size{"one_by_one", 1, 1}, Size{"nothing", 0, 0},
                                            Size{"one_row", 8000, 1},
                                            Size{"eight_thousand", 8000, 8000}),
-                         [](const ::testing::TestParamInfo<Size>& info) {
-                           return std::string(info.param.what);
+                         [](const ::testing::TestParamInfo<Size>& test) {
+                           return std::string(test.param.what);
                          });
 
 // ---------------------------------------------------------------------------
@@ -307,9 +307,11 @@ TEST(StringBounds, SubstrWithLengthsNearTheIntLimits) {
     int pos, len;
     const char* expect;
   };
+  // clang-format off
   const Case cases[] = {{2, INT_MAX, "cdef"}, {5, INT_MAX, "f"},     {0, INT_MAX, "abcdef"},
                         {-5, INT_MAX, "abcdef"}, {2, INT_MIN, ""},   {INT_MIN, 3, "abc"},
                         {INT_MAX, INT_MAX, ""},  {INT_MIN, INT_MIN, ""}};
+  // clang-format on
   for (const Case& c : cases) {
     const String sub = s.substr(c.pos, c.len);
     EXPECT_STREQ(sub.c_str(), c.expect) << "substr(" << c.pos << ", " << c.len << ")";
@@ -322,6 +324,7 @@ TEST(StringBounds, SubstrWithLengthsNearTheIntLimits) {
 // more under valgrind's memcheck by the test below.
 
 TEST(ScriptedGame, FromMenuToTheEndAndIntoTheNext) {
+  // clang-format off
   const int code = RunProgram({
       [] { Click(620, 520); },  // a miss on the menu: redrawn
       [] { ClickMap(5); },
@@ -339,6 +342,7 @@ TEST(ScriptedGame, FromMenuToTheEndAndIntoTheNext) {
       [] { ClickMap(2); },
       [] { ClickCell(8, 8); },  // Blue lost and moves first
   });
+  // clang-format on
   EXPECT_EQ(code, 0);
   EXPECT_EQ(map, 2);
   EXPECT_EQ(whogo, kBlue);

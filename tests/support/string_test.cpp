@@ -126,10 +126,12 @@ TEST(String, Substr) {
     int pos, len;
     const char* expected;
   };
+  // clang-format off
   const Case cases[] = {
       {2, 3, "cde"}, {-3, 2, "ab"}, {4, 100, "ef"}, {6, 1, ""},      {1, 0, ""},
       {1, -5, ""},   {0, 6, "abcdef"}, {5, 1, "f"}, {100, 3, ""},    {-1, 100, "abcdef"},
   };
+  // clang-format on
   const String s("abcdef");
   for (const Case& c : cases) {
     const String sub = s.substr(c.pos, c.len);
@@ -147,12 +149,14 @@ TEST(String, FindText) {
     const char* needle;
     int expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"banana", "ana", 1},     {"banana", "", 0},         {"", "", 0},
       {"banana", "bananas", npos}, {"banana", "banana", 0}, {"banana", "na", 2},
       {"banana", "a", 1},       {"banana", "nab", npos},   {"", "a", npos},
       {"abcab", "ab", 0},       {"xxab", "ab", 2},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(String(c.haystack).find(String(c.needle)), c.expected)
         << c.haystack << " / " << c.needle;
@@ -178,11 +182,13 @@ TEST(String, ComparisonsByUnsignedCharacterCode) {
     const char* rhs;
     bool eq, lt;
   };
+  // clang-format off
   const Case cases[] = {
       {"abc", "abd", false, true},   {"ab", "abc", false, true},    {"Zebra", "apple", false, true},
       {"abc", "abc", true, false},   {"", "", true, false},         {"", "a", false, true},
       {"b", "abc", false, false},    {"z", "\xe9", false, true},    {"abc", "ABC", false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const String l(c.lhs), r(c.rhs);
     const bool gt = !c.eq && !c.lt;

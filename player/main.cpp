@@ -1,8 +1,9 @@
-// The process entry point: the framework's WinMain does the rest.
+// The process entry point: the command line, then the framework's WinMain.
 
-#include "gui/GUI_BOT.h"
+#include "keyboard/keyboard.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
+#include "player/program.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ FatalEnds fatal_ends __attribute__((init_priority(1000)));
 
 }  // namespace
 
-int main() {
-  // One instance per process, none before it; the command line is not used.
-  return WinMain(1, 0, "", plat::kShowNormal);
+int main(int argc, char** argv) {
+  keyboard::install();
+  return player::RunProgram(argc, argv);
 }

@@ -1,0 +1,300 @@
+// The search: negamax alpha-beta with principal-variation windows, iterative
+// deepening, a transposition table, move ordering (table move, killers, the
+// pieces a move gains, history), late-move reductions, draws by repetition,
+// and limits on depth, nodes and time.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/bitboard.h"
+#include "engine/engine.h"
+#include "engine/evaluate.h"
+#include "engine/rules_inline.h"
+#include "engine/table.h"
+
+namespace engine {
+
+using namespace bits;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInfinity = kWin + 1;
+constexpr int kMaxPly = 128;
+constexpr int kMaxMoves = 320;  // 64 step targets and at most 4 jumps per empty cell
+// Scores this close to kWin are proven wins or losses.
+constexpr int kProven = kWin - 1000;
+
+std::uint64_t splitmix(std::uint64_t& state) {
+  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return z ^ (z >> 31);
+}
+
+struct ScoredMove {
+  Move move;
+  int order;
+};
+
+}  // namespace
+
+struct Searcher::Impl {
+  explicit Impl(std::size_t megabytes)
+      : table(megabytes), move_lists(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves) {}
+
+  Table table;
+  // The moves of each ply, here rather than on the stack, which is small in a browser.
+  std::vector<ScoredMove> move_lists;
+  std::vector<std::uint64_t> history_keys;  // the game before the root, oldest first
+  std::vector<int> history_pieces;
+
+  // Per think.
+  Limits limits;
+  const std::atomic<bool>* stop = nullptr;
+  Clock::time_point started;
+  std::uint64_t nodes = 0;
+  bool aborted = false;
+  Move killers[kMaxPly][2];
+  int history[2][64][64];  // cut-offs by kind, source (0 for a step: its target names it) and target
+  std::uint64_t path_keys[kMaxPly + 1];
+  int path_pieces[kMaxPly + 1];
+
+  bool out_of_budget() {
+    if (stop && stop->load(std::memory_order_relaxed)) return true;
+    if (limits.nodes > 0 && nodes >= limits.nodes) return true;
+    if (limits.movetime_ms > 0 && elapsed_ms() >= limits.movetime_ms) return true;
+    return false;
+  }
+
+  std::int64_t elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+  }
+
+  // A position met before with the same pieces on the board is a repetition;
+  // only jumps keep the piece count, so the scan ends at the first step back.
+  bool repeated(int ply) const {
+    const std::uint64_t key = path_keys[ply];
+    const int pieces = path_pieces[ply];
+    for (int k = ply - 2; k >= 0; k -= 2) {
+      if (path_pieces[k] != pieces) return false;
+      if (path_keys[k] == key) return true;
+    }
+    // Plies before the root: the side to move alternates, so every second one.
+    const int n = static_cast<int>(history_keys.size());
+    for (int k = n - 2 + (ply % 2); k >= 0; k -= 2) {
+      if (history_pieces[k] != pieces) return false;
+      if (history_keys[k] == key) return true;
+    }
+    return false;
+  }
+
+  int order_of(const Position& p, const Move& m, const Move& table_move, int ply) const {
+    if (m == table_move) return 1 << 30;
+    if (m == killers[ply][0]) return (1 << 29) + 1;
+    if (m == killers[ply][1]) return 1 << 29;
+    const int gained = count(kAround[m.to] & waiter(p)) + (m.jump ? 0 : 1);
+    return (gained << 20) + std::min(history[m.jump][m.jump ? m.from : 0][m.to], (1 << 20) - 1);
+  }
+
+  int generate(const Position& p, const Move& table_move, int ply, ScoredMove* out) const {
+    int n = 0;
+    for_each_move(p, [&](const Move& m) { out[n++] = {m, order_of(p, m, table_move, ply)}; });
+    return n;
+  }
+
+  static void pick_next(ScoredMove* moves, int from, int n) {
+    int best = from;
+    for (int k = from + 1; k < n; k++)
+      if (moves[k].order > moves[best].order) best = k;
+    std::swap(moves[from], moves[best]);
+  }
+
+  // The end of the game from the mover's view, for a position without moves.
+  static int terminal_score(const Position& p, int ply) {
+    return outcome(p) == (p.to_move == Side::Red ? Outcome::RedWins : Outcome::BlueWins)
+               ? kWin - ply
+               : -(kWin - ply);
+  }
+
+  int search(const Position& p, int depth, int alpha, int beta, int ply) {
+    if ((++nodes & 1023) == 0 && out_of_budget()) aborted = true;
+    if (aborted) return 0;
+
+    path_keys[ply] = position_key(p);
+    path_pieces[ply] = count(p.red | p.blue);
+    if (ply > 0 && repeated(ply)) return 0;
+    if (!has_move(p)) return terminal_score(p, ply);
+    if (depth <= 0 || ply >= kMaxPly) return evaluate(p);
+
+    const int alpha_in = alpha;
+    Move table_move;
+    const Table::Entry* e = table.find(path_keys[ply]);
+    if (e) {
+      table_move = e->move();
+      if (e->depth >= depth && ply > 0) {
+        const int s = from_table(e->score, ply);
+        if (e->bound == Table::kExact) return s;
+        if (e->bound == Table::kLower && s >= beta) return s;
+        if (e->bound == Table::kUpper && s <= alpha) return s;
+      }
+    }
+
+    ScoredMove* moves = &move_lists[static_cast<std::size_t>(ply) * kMaxMoves];
+    const int n = generate(p, table_move, ply, moves);
+    int best = -kInfinity;
+    Move best_move;
+    for (int k = 0; k < n; k++) {
+      pick_next(moves, k, n);
+      const Move& m = moves[k].move;
+      const Position child = play_unchecked(p, m);
+      int s;
+      if (k == 0) {
+        s = -search(child, depth - 1, -beta, -alpha, ply + 1);
+      } else {
+        // Late moves that gain little are searched shallower first.
+        const bool quiet = moves[k].order < (2 << 20);  // gains at most one piece
+        const int reduce = (depth >= 3 && k >= 4 && quiet) ? 1 + (k >= 12) : 0;
+        s = -search(child, depth - 1 - reduce, -alpha - 1, -alpha, ply + 1);
+        if (s > alpha && reduce > 0) s = -search(child, depth - 1, -alpha - 1, -alpha, ply + 1);
+        if (s > alpha && s < beta) s = -search(child, depth - 1, -beta, -alpha, ply + 1);
+      }
+      if (aborted) return 0;
+      if (s > best) {
+        best = s;
+        best_move = m;
+      }
+      if (s > alpha) alpha = s;
+      if (alpha >= beta) {
+        if (m != killers[ply][0]) {
+          killers[ply][1] = killers[ply][0];
+          killers[ply][0] = m;
+        }
+        history[m.jump][m.jump ? m.from : 0][m.to] += depth * depth;
+        break;
+      }
+    }
+    const Table::Bound bound =
+        best >= beta ? Table::kLower : best > alpha_in ? Table::kExact : Table::kUpper;
+    table.store(path_keys[ply], depth, to_table(best, ply), bound, best_move);
+    return best;
+  }
+
+  SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s) {
+    limits = l;
+    stop = s;
+    started = Clock::now();
+    nodes = 0;
+    aborted = false;
+    std::memset(history, 0, sizeof history);
+    for (auto& k : killers) k[0] = k[1] = Move{};
+    path_keys[0] = position_key(root);
+    path_pieces[0] = count(root.red | root.blue);
+
+    SearchResult result;
+    ScoredMove* moves = move_lists.data();
+    const Table::Entry* e = table.find(path_keys[0]);
+    const int n = generate(root, e ? e->move() : Move{}, 0, moves);
+    if (n == 0) return result;
+    std::stable_sort(moves, moves + n,
+                     [](const ScoredMove& a, const ScoredMove& b) { return a.order > b.order; });
+    result.best = moves[0].move;
+
+    // The seeded bonus of each root move: the same seed, the same game.
+    std::vector<int> bonus(n, 0);
+    std::uint64_t state = l.seed;
+    for (int k = 0; k < n; k++)
+      bonus[k] = l.randomness > 0 ? static_cast<int>(splitmix(state) % (l.randomness + 1)) : 0;
+
+    const int max_depth = std::clamp(l.depth, 1, kMaxPly - 1);
+    for (int depth = 1; depth <= max_depth; depth++) {
+      int alpha = -kInfinity;
+      int best_k = -1;
+      for (int k = 0; k < n; k++) {
+        const Position child = play_unchecked(root, moves[k].move);
+        const int b = bonus[k];
+        int v;
+        if (k == 0) {
+          v = b - search(child, depth - 1, -kInfinity, -(alpha - b), 1);
+        } else {
+          v = b - search(child, depth - 1, -(alpha - b) - 1, -(alpha - b), 1);
+          if (!aborted && v > alpha) v = b - search(child, depth - 1, -kInfinity, -(alpha - b), 1);
+        }
+        if (aborted) break;
+        if (v > alpha) {
+          alpha = v;
+          best_k = k;
+        }
+      }
+      if (best_k >= 0) {
+        // A move that finished and beat the others is good even from a cut-short iteration.
+        result.best = moves[best_k].move;
+        result.score = alpha;
+        if (!aborted) result.depth = depth;
+        // Keep the bonus with its move as the order changes.
+        std::rotate(bonus.begin(), bonus.begin() + best_k, bonus.begin() + best_k + 1);
+        std::rotate(moves, moves + best_k, moves + best_k + 1);
+      }
+      if (aborted) break;
+      if (std::abs(alpha) >= kProven) break;
+      // An iteration takes a few times the last one: past half the time the
+      // next would not finish.
+      if (l.movetime_ms > 0 && elapsed_ms() * 2 >= l.movetime_ms) break;
+    }
+    result.nodes = nodes;
+    return result;
+  }
+};
+
+Searcher::Searcher(std::size_t table_megabytes) : impl_(std::make_unique<Impl>(table_megabytes)) {}
+Searcher::~Searcher() = default;
+
+void Searcher::set_history(std::vector<Position> earlier) {
+  impl_->history_keys.clear();
+  impl_->history_pieces.clear();
+  for (const Position& p : earlier) {
+    impl_->history_keys.push_back(position_key(p));
+    impl_->history_pieces.push_back(count(p.red | p.blue));
+  }
+}
+
+void Searcher::clear() { impl_->table.clear(); }
+
+SearchResult Searcher::think(const Position& p, const Limits& limits,
+                             const std::atomic<bool>* stop) {
+  return impl_->think(p, limits, stop);
+}
+
+// Levels are search limits, so that a level plays the same on any machine;
+// the time cap only matters where the machine is slow. Level 1 picks among
+// moves up to four pieces apart at random, level 2 one piece apart.
+Limits limits_for_level(int level) {
+  Limits l;
+  switch (std::clamp(level, 1, kLevels)) {
+    case 1:
+      l.depth = 1;
+      l.randomness = 4 * kPiece;
+      break;
+    case 2:
+      l.depth = 2;
+      l.randomness = kPiece;
+      break;
+    case 3:
+      l.depth = 3;
+      l.randomness = kPiece / 4;
+      break;
+    case 4:
+      l.nodes = 150000;
+      break;
+    default:  // about 0.75 s at this engine's speed on one core
+      l.nodes = 3000000;
+      break;
+  }
+  return l;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// Input made around the game instead of by the person (a computer player, a
+// keyboard cursor), and the two places where such code meets the event loop:
+// an observer of the idle loop and a filter of native input. With nothing
+// installed and nothing posted, the queue behaves exactly as without them.
+#pragma once
+
+#include <functional>
+
+#include "platform/backend.h"
+
+namespace plat {
+
+// A left press then release at a client point, made by code. Safe to call
+// from any thread; wakes a get_message that is waiting. Marked `synthetic`,
+// so that a filter can tell it from the person's own input, and otherwise
+// goes through exactly the path a mouse click takes.
+void post_synthetic_click(int x, int y);
+
+// The same click, made by the person through other means than the mouse (the
+// keyboard cursor): not marked synthetic, so every filter takes it for the
+// person's own click.
+void post_person_click(int x, int y);
+
+// Runs on the event-loop thread each time the queue has emptied and no paint
+// is due, just before the loop would block (also after the first showing);
+// never during a paint or its pauses. Observers run in the order added.
+// Each hook added has an id, for removing it.
+using HookId = int;
+HookId add_idle_observer(std::function<void()> observer);
+
+// Sees every native input event (buttons, motion, keys), the synthetic ones
+// too, on the event-loop thread before it becomes a message; returning false
+// drops it, and the filters after it do not see it. Close, expose and resize
+// are never filtered.
+HookId add_input_filter(std::function<bool(const NativeEvent&)> filter);
+
+// Removes one observer or filter; an id already removed is ignored.
+void remove_input_hook(HookId id);
+// Removes every observer and filter (a test's fresh start).
+void clear_input_hooks();
+
+// ---------------------------------------------------------------------------
+// For the platform core's queue (platform/window.cpp).
+
+// Takes the oldest synthetic event; false when none waits.
+bool take_synthetic_event(NativeEvent* event);
+bool synthetic_event_waiting();
+// Whether the filter lets the event through (always true without a filter).
+bool input_passes(const NativeEvent& event);
+// Runs the idle observer, if one is installed.
+void observe_idle();
+// Drops synthetic events still waiting (their window is gone).
+void drop_synthetic_events();
+
+}  // namespace plat

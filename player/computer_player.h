@@ -1,0 +1,67 @@
+// The computer as one of the two players. After every pass it reads the
+// game; when its side is to move it thinks on its worker and then makes the
+// two clicks a person would make, its piece and, after a pause in which the
+// selection shows, the target, through the platform's input queue. While a
+// player is blocked it clicks outside the board about ten times a second, so
+// that the fill runs to its end. It never acts on the menu. While it is to
+// move, the person's clicks other than New and Quit are dropped.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "engine/engine.h"
+#include "platform/backend.h"
+#include "platform/input_hooks.h"
+#include "player/game_view.h"
+#include "player/worker.h"
+
+namespace player {
+
+// The pause between the piece and its target, as long as a step of the wipes.
+constexpr double kSelectionPause = 0.4;
+constexpr double kBlockedClickInterval = 0.1;
+
+class ComputerPlayer {
+ public:
+  ComputerPlayer(engine::Side side, std::unique_ptr<Worker> worker);
+  ~ComputerPlayer();
+
+  // Installs the platform's idle observer and input filter; Uninstall removes
+  // them and stops the worker (also safe at exit, from any state).
+  void Install();
+  void Uninstall();
+
+  // The two hooks, on the loop thread.
+  void OnIdle();
+  bool Passes(const plat::NativeEvent& event);
+
+ private:
+  void Thought(std::uint64_t token, const engine::Move& move);
+  void ClickDue(std::uint64_t token, int x, int y);
+  void PlayMove(const GameView& view);
+  void Remember(const engine::Position& position);  // with lock_ held
+  void PostExpected(Point at);  // with lock_ held
+  void Reset();                 // with lock_ held
+
+  const engine::Side side_;
+  std::unique_ptr<Worker> worker_;
+  bool installed_ = false;
+  plat::HookId observer_ = 0;
+  plat::HookId filter_ = 0;
+
+  std::mutex lock_;  // the worker's calls meet the loop's here
+  std::uint64_t token_ = 1;  // names the current plan; results of older ones are dropped
+  bool active_ = false;      // a plan or a click is under way
+  std::optional<engine::Position> planned_;
+  std::vector<engine::Position> history_;  // this game's positions so far, for repetitions
+  std::optional<engine::Move> move_;
+  bool click_scheduled_ = false;  // a click waits on the worker's clock
+  std::deque<Point> expected_;    // synthetic clicks posted and not yet passed
+};
+
+}  // namespace player

@@ -1,0 +1,37 @@
+// The program's command line, decoded and checked once, where it enters; what
+// comes out is typed and trusted by everything below.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace player {
+
+enum class Colour { Red, Blue };
+
+constexpr int kLowestLevel = 1;
+constexpr int kHighestLevel = 5;
+constexpr int kDefaultLevel = 3;
+
+struct Options {
+  std::optional<Colour> computer;  // none: two people play, as without options
+  int level = kDefaultLevel;
+  std::optional<std::uint64_t> seed;  // none: the computer's variety differs from run to run
+  std::optional<int> scale;  // a whole display factor; none: the picture fits the screen
+};
+
+struct CommandLine {
+  enum class Action { Play, Help, Version, Error };
+  Action action = Action::Play;
+  Options options;
+  std::string error;  // for Error: what is wrong, in one line without the program's name
+};
+
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The usage text, naming the program as `program`.
+std::string Usage(const std::string& program);
+std::string VersionLine();
+
+}  // namespace player

@@ -1,0 +1,91 @@
+// The program around the game: options first, then WinMain. Without options
+// nothing is added to the game, no hook and no thread.
+
+#include "player/program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "gui/GUI_BOT.h"
+#include "platform/platform.h"
+#include "platform/display_scale.h"
+#include "platform/input_hooks.h"
+#include "player/computer_player.h"
+#include "player/options.h"
+
+namespace player {
+namespace {
+
+// Quit ends the process from inside a paint, through exit: the worker must
+// be stopped before the platform's statics go. exit runs the handlers
+// registered after those statics were built first, so this one is registered
+// with the first look at the game, once the window exists.
+ComputerPlayer* g_running = nullptr;
+
+void StopAtExit() {
+  if (g_running) g_running->Uninstall();
+  g_running = nullptr;
+}
+
+// The first idle look registers StopAtExit.
+class AtExitOnFirstLook {
+ public:
+  void operator()() {
+    if (!registered_) {
+      registered_ = true;
+      std::atexit(StopAtExit);
+    }
+  }
+
+ private:
+  bool registered_ = false;
+};
+
+std::string ProgramName(char** argv) {
+  const std::string given = argv && argv[0] ? argv[0] : "";
+  const std::size_t slash = given.rfind('/');
+  const std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
+  return base.empty() ? "kestrate" : base;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(argc, argv);
+  const std::string name = ProgramName(argv);
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(Usage(name).c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::fputs(VersionLine().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), Usage(name).c_str());
+      return 2;
+    case CommandLine::Action::Play:
+      break;
+  }
+  if (line.options.scale) plat::force_display_scale(*line.options.scale);
+  // One instance per process, none before it.
+  if (!line.options.computer) return WinMain(1, 0, "", plat::kShowNormal);
+
+  const engine::Side side =
+      *line.options.computer == Colour::Blue ? engine::Side::Blue : engine::Side::Red;
+  Level level;
+  level.level = line.options.level;
+  level.seed = line.options.seed;
+  auto computer = std::make_unique<ComputerPlayer>(side, MakeWorker(level));
+  // Before the player's own look, which may start a thought.
+  plat::add_idle_observer(AtExitOnFirstLook());
+  computer->Install();
+  g_running = computer.get();
+  const int code = WinMain(1, 0, "", plat::kShowNormal);
+  StopAtExit();
+  return code;
+}
+
+}  // namespace player

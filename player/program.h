@@ -1,0 +1,12 @@
+// The kestrate program: its command line, then the game, with the computer
+// as one of the players when asked for.
+#pragma once
+
+namespace player {
+
+// What main returns: the game's exit code; 0 after --help or --version; 2
+// after a command line that is wrong (its one line and the usage on standard
+// error, no window opened).
+int RunProgram(int argc, char** argv);
+
+}  // namespace player

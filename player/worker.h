@@ -1,0 +1,40 @@
+// What the computer player does away from the loop's turn: thinking, and
+// clicks that are due later. On the desktop a thread of its own; in the
+// browser, slices run on the page's one thread while the loop is idle.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "engine/engine.h"
+#include "player/thinking.h"
+
+namespace player {
+
+class Worker {
+ public:
+  // Called from the worker (any thread): a complete thought, a click now due.
+  struct Sink {
+    std::function<void(std::uint64_t token, const engine::Move& move)> thought;
+    std::function<void(std::uint64_t token, int x, int y)> click;
+  };
+
+  virtual ~Worker() = default;
+  virtual void Start(Sink sink) = 0;
+  // Replaces whatever was being thought.
+  virtual void Think(const Job& job) = 0;
+  // Replaces a click not yet due.
+  virtual void ClickLater(int x, int y, double seconds, std::uint64_t token) = 0;
+  // Stops the thought at once and forgets the click; neither reaches the sink.
+  virtual void Abandon() = 0;
+  // On the loop thread at the end of every idle look (for a build without threads).
+  virtual void RunWhileIdle() {}
+  // Stops for good; the sink is never called after it returns.
+  virtual void Shutdown() = 0;
+};
+
+// The build's worker.
+std::unique_ptr<Worker> MakeWorker(const Level& level);
+
+}  // namespace player

@@ -1,0 +1,106 @@
+// kestrate-engine's line protocol: a table of commands and their answers, a
+// whole game given as moves, and the program itself run on a script.
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include "engine/engine.h"
+#include "engine/protocol.h"
+
+namespace {
+
+std::string Answers(const std::string& input) {
+  std::istringstream in(input);
+  std::ostringstream out;
+  EXPECT_EQ(engine::run_protocol(in, out), 0);
+  return out.str();
+}
+
+struct Exchange {
+  const char* name;
+  const char* input;
+  const char* output;
+};
+
+TEST(Protocol, CommandsAndTheirAnswers) {
+  const std::vector<Exchange> cases = {
+      {"the start of map 1 by default", "board\n",
+       "R.......\n........\n........\n........\n........\n........\n........\n.......B\n"},
+      {"a map, a side and moves: a step by its target, a jump by both cells",
+       "position map 2 blue moves 7,7 1,1-3,1 7,7-7,5\nboard\n",
+       "..R.....\n........\n........\n...##...\n...##.B.\n........\n........\n.......B\n"},
+      {"a step may name the piece it copies, but only a piece next to it",
+       "position map 1 moves 1,1-2,2\nposition map 1 moves 1,1-3,3\nboard\n",
+       "error: position: move 1: 1,1-3,3 is not a legal move for red\n"
+       "R.......\n.R......\n........\n........\n........\n........\n........\n.......B\n"},
+      {"perft answers the count alone", "position map 1\nperft 0\nperft 3\n", "1\n215\n"},
+      {"blank lines are ignored", "\n   \nperft 1\n", "5\n"},
+      {"an illegal move is refused and the position stays",
+       "position map 1 moves 2,2\nposition map 1 moves 2,1 5,5\nboard\n",
+       "error: position: move 2: 5,5 is not a legal move for blue\n"
+       "R.......\n.R......\n........\n........\n........\n........\n........\n.......B\n"},
+      {"a jump over a rock is not a move", "position map 3 moves 1,2 7,7 1,3 7,6 1,3-1,5\n",
+       "error: position: move 5: 1,3-1,5 is not a legal move for red\n"},
+      {"malformed moves", "position map 1 moves 9,1\nposition map 1 moves 1,1-\n",
+       "error: position: move 1: '9,1' is not a move (a step is c,r and a jump c,r-c,r, 1 to 8)\n"
+       "error: position: move 1: '1,1-' is not a move (a step is c,r and a jump c,r-c,r, 1 to 8)\n"},
+      {"malformed positions", "position\nposition map 6\nposition map 1 green\nposition map x\n",
+       "error: position: expected 'position map N' with N from 1 to 5\n"
+       "error: position: expected 'position map N' with N from 1 to 5\n"
+       "error: position: unexpected 'green' (expected red, blue or moves)\n"
+       "error: position: expected 'position map N' with N from 1 to 5\n"},
+      {"malformed perft and go", "perft\nperft -1\nperft 21\ngo level 6\ngo depth 3\n",
+       "error: perft: expected 'perft D' with D from 0 to 20\n"
+       "error: perft: expected 'perft D' with D from 0 to 20\n"
+       "error: perft: expected 'perft D' with D from 0 to 20\n"
+       "error: go: expected 'go [level 1-5] [movetime MS] [seed S]' at 'level'\n"
+       "error: go: expected 'go [level 1-5] [movetime MS] [seed S]' at 'depth'\n"},
+      {"unknown commands", "fly\nboard 2\n",
+       "error: unknown command 'fly' (position, perft, go, board, quit)\n"
+       "error: board takes no arguments\n"},
+      {"nothing after quit", "perft 1\nquit\nperft 2\n", "5\n"},
+  };
+  for (const Exchange& t : cases) EXPECT_EQ(Answers(t.input), t.output) << t.name;
+}
+
+TEST(Protocol, GoNamesALegalMoveAndNoneWhenTheGameIsOver) {
+  // A whole game from the engine's own moves, given back as one position command.
+  engine::Position p = engine::start_position(5);
+  std::string moves;
+  engine::Searcher s(1);
+  while (engine::outcome(p) == engine::Outcome::Ongoing) {
+    engine::Limits l = engine::limits_for_level(2);
+    l.movetime_ms = 0;
+    const engine::Move m = s.think(p, l).best;
+    moves += " " + engine::move_name(m);
+    p = engine::play(p, m);
+  }
+  EXPECT_EQ(Answers("position map 5 moves" + moves + "\ngo\nperft 1\n"), "bestmove none\n0\n");
+
+  const std::string answer = Answers("position map 3 moves 2,2\ngo level 1 seed 9\n");
+  ASSERT_EQ(answer.rfind("bestmove ", 0), 0u) << answer;
+  engine::Move m;
+  std::string why;
+  ASSERT_TRUE(engine::parse_move(engine::start_position(3), "2,2", &m, &why));
+  const engine::Position after = engine::play(engine::start_position(3), m);
+  EXPECT_TRUE(engine::parse_move(after, answer.substr(9, answer.size() - 10), &m, &why)) << why;
+}
+
+TEST(Protocol, TheProgramAnswersAndEndsWithStatusZero) {
+  for (const char* script : {"perft 2\\nquit\\n", "perft 2\\n"}) {
+    const std::string command = std::string("printf '") + script + "' | " KX_ENGINE_PROGRAM;
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[64] = {};
+    ASSERT_NE(fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_STREQ(line, "25\n");
+    const int status = pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << script;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// Input made by code and the loop's two hooks, on the headless backend: a
+// synthetic click takes the path of a mouse click, the filter sees and may
+// drop input but never a close, the observer runs only when the loop is
+// idle, and a click posted from another thread wakes a waiting loop.
+
+#include "platform/input_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "tests/platform/window_fixture.h"
+
+namespace {
+
+using kxtest::WindowFixture;
+using Codes = std::vector<std::uint16_t>;
+
+class InputHooks : public WindowFixture {
+ protected:
+  void TearDown() override {
+    plat::clear_input_hooks();
+    WindowFixture::TearDown();
+  }
+  std::vector<std::pair<int, int>> releases() const {
+    std::vector<std::pair<int, int>> at;
+    for (const kxtest::Seen& s : seen_) {
+      if (s.code == plat::kMsgLButtonUp) at.emplace_back(plat::point_x(s.lparam), plat::point_y(s.lparam));
+    }
+    return at;
+  }
+};
+
+TEST_F(InputHooks, ASyntheticClickIsAMouseClickMarkedAsMadeByCode) {
+  ASSERT_NE(open(), 0);
+  seen_.clear();
+  std::vector<std::pair<plat::NativeEvent::Kind, bool>> filtered;
+  plat::add_input_filter([&](const plat::NativeEvent& ev) {
+    filtered.emplace_back(ev.kind, ev.synthetic);
+    return true;
+  });
+  plat::headless::post_click(10, 20);
+  plat::post_synthetic_click(30, 40);
+  EXPECT_EQ(run(), kQuitCode);
+  using K = plat::NativeEvent::Kind;
+  EXPECT_EQ(filtered, (std::vector<std::pair<K, bool>>{
+                          {K::ButtonDown, false}, {K::ButtonUp, false},
+                          {K::ButtonDown, true}, {K::ButtonUp, true}}));
+  EXPECT_EQ(codes({plat::kMsgLButtonDown, plat::kMsgLButtonUp, plat::kMsgPaint}),
+            (Codes{plat::kMsgLButtonDown, plat::kMsgLButtonUp, plat::kMsgLButtonDown,
+                   plat::kMsgLButtonUp, plat::kMsgPaint}));
+  EXPECT_EQ(releases(), (std::vector<std::pair<int, int>>{{10, 20}, {30, 40}}));
+}
+
+TEST_F(InputHooks, TheFilterDropsInputButNeverAClose) {
+  ASSERT_NE(open(), 0);
+  seen_.clear();
+  plat::add_input_filter([](const plat::NativeEvent& ev) { return ev.x != 30; });
+  plat::headless::post_click(30, 40);  // dropped: no message, no repaint
+  plat::headless::post_key('A');       // keys have no x: passed
+  plat::headless::post_click(50, 60);
+  plat::add_input_filter([](const plat::NativeEvent&) { return false; });
+  EXPECT_EQ(run(), kQuitCode);  // the idle close still ends the run
+  EXPECT_EQ(codes({plat::kMsgLButtonUp, plat::kMsgKeyDown, plat::kMsgClose}),
+            (Codes{plat::kMsgClose}));
+}
+
+TEST_F(InputHooks, TheFilterSeesEachEventOnceAndCanPassSomeOfThem) {
+  ASSERT_NE(open(), 0);
+  seen_.clear();
+  plat::add_input_filter([](const plat::NativeEvent& ev) { return ev.x != 30; });
+  plat::headless::post_click(30, 40);
+  plat::headless::post_click(50, 60);
+  plat::post_synthetic_click(30, 41);
+  EXPECT_EQ(run(), kQuitCode);
+  EXPECT_EQ(releases(), (std::vector<std::pair<int, int>>{{50, 60}}));
+  EXPECT_EQ(plat::headless::paint_count(), 2);
+}
+
+TEST_F(InputHooks, TheObserverRunsWhenIdleAndItsClicksAreServedBeforeAnyWait) {
+  std::vector<int> paints_when_observed;
+  int clicks = 0;
+  plat::add_idle_observer([&] {
+    paints_when_observed.push_back(plat::headless::paint_count());
+    if (clicks < 2) plat::post_synthetic_click(10 + clicks++, 20);
+  });
+  ASSERT_NE(open(), 0);  // the first showing paints before the loop: no observation yet
+  EXPECT_TRUE(paints_when_observed.empty());
+  seen_.clear();
+  EXPECT_EQ(run(), kQuitCode);
+  // After the showing and after each click's paint (a wake left by a click the
+  // loop took without waiting may bring one more look at the same state).
+  paints_when_observed.erase(std::unique(paints_when_observed.begin(), paints_when_observed.end()),
+                             paints_when_observed.end());
+  EXPECT_EQ(paints_when_observed, (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(releases(), (std::vector<std::pair<int, int>>{{10, 20}, {11, 20}}));
+}
+
+TEST_F(InputHooks, TheObserverNeverRunsDuringAPaintOrItsPauses) {
+  int observed_while_painting = 0;
+  bool painting = false;
+  plat::add_idle_observer([&] { observed_while_painting += painting ? 1 : 0; });
+  ASSERT_NE(open(), 0);
+  on_paint_ = [&](plat::Handle) {
+    painting = true;
+    plat::counted_pause(1000);
+    painting = false;
+  };
+  plat::headless::post_click(1, 1);
+  EXPECT_EQ(run(), kQuitCode);
+  EXPECT_EQ(observed_while_painting, 0);
+  EXPECT_EQ(plat::headless::paint_count(), 2);
+}
+
+TEST_F(InputHooks, AClickFromAnotherThreadWakesTheWaitingLoop) {
+  ASSERT_NE(open(), 0);
+  seen_.clear();
+  std::thread worker;
+  bool waited = false;
+  int idles = 0;
+  // The idle handler waits as a display would; the worker's click ends it.
+  plat::headless::set_idle_handler([&] {
+    if (idles++ > 0) return false;
+    worker = std::thread([] { plat::post_synthetic_click(70, 80); });
+    waited = plat::headless::wait_for_wake(30);
+    return true;
+  });
+  EXPECT_EQ(run(), kQuitCode);
+  worker.join();
+  plat::headless::set_idle_handler(nullptr);
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(releases(), (std::vector<std::pair<int, int>>{{70, 80}}));
+  EXPECT_EQ(plat::headless::paint_count(), 2);
+}
+
+}  // namespace

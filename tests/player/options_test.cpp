@@ -1,0 +1,116 @@
+// The command line: each row a command line and what it comes to.
+
+#include "player/options.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using player::Colour;
+using player::CommandLine;
+using Action = CommandLine::Action;
+
+CommandLine Parse(std::vector<std::string> words) {
+  words.insert(words.begin(), "kestrate");
+  std::vector<const char*> argv;
+  for (const std::string& w : words) argv.push_back(w.c_str());
+  return player::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+}
+
+struct Good {
+  std::vector<std::string> words;
+  Action action;
+  std::optional<Colour> computer;
+  int level;
+  std::optional<std::uint64_t> seed;
+};
+
+TEST(CommandLine, WhatEachGoodLineMeans) {
+  const std::vector<Good> cases = {
+      {{}, Action::Play, std::nullopt, 3, std::nullopt},
+      {{"--computer", "blue"}, Action::Play, Colour::Blue, 3, std::nullopt},
+      {{"--computer=red"}, Action::Play, Colour::Red, 3, std::nullopt},
+      {{"--computer", "blue", "--level", "5"}, Action::Play, Colour::Blue, 5, std::nullopt},
+      {{"--level=1", "--computer", "red"}, Action::Play, Colour::Red, 1, std::nullopt},
+      {{"--computer", "blue", "--seed", "18446744073709551615"}, Action::Play, Colour::Blue, 3,
+       18446744073709551615ull},
+      {{"--help"}, Action::Help, std::nullopt, 3, std::nullopt},
+      {{"-h"}, Action::Help, std::nullopt, 3, std::nullopt},
+      {{"--version"}, Action::Version, std::nullopt, 3, std::nullopt},
+      // The first of --help and --version ends the reading.
+      {{"--version", "--bogus"}, Action::Version, std::nullopt, 3, std::nullopt},
+  };
+  for (const Good& c : cases) {
+    const CommandLine line = Parse(c.words);
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    EXPECT_EQ(line.action, c.action);
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.options.computer, c.computer);
+    EXPECT_EQ(line.options.level, c.level);
+    EXPECT_EQ(line.options.seed, c.seed);
+  }
+}
+
+// A forced display factor, with two players or against the computer.
+TEST(CommandLine, ScaleForcesAWholeFactor) {
+  EXPECT_EQ(Parse({}).options.scale, std::nullopt);
+  EXPECT_EQ(Parse({"--scale", "1"}).options.scale, 1);
+  EXPECT_EQ(Parse({"--scale=16"}).options.scale, 16);
+  const CommandLine both = Parse({"--computer", "blue", "--scale", "3"});
+  EXPECT_EQ(both.action, Action::Play);
+  EXPECT_EQ(both.options.computer, Colour::Blue);
+  EXPECT_EQ(both.options.scale, 3);
+}
+
+TEST(CommandLine, EachFaultIsNamedInOneLine) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--bogus=1"}, "unknown option '--bogus'"},
+      {{"blue"}, "unexpected argument 'blue'"},
+      {{"--computer"}, "option '--computer' needs a value"},
+      {{"--computer", "green"}, "option '--computer' takes red or blue, not 'green'"},
+      {{"--computer="}, "option '--computer' takes red or blue, not ''"},
+      {{"--computer", "Blue"}, "option '--computer' takes red or blue, not 'Blue'"},
+      {{"--computer", "red", "--computer", "blue"}, "option '--computer' is given twice"},
+      {{"--computer", "red", "--level", "0"}, "option '--level' takes a level from 1 to 5, not '0'"},
+      {{"--computer", "red", "--level", "6"}, "option '--level' takes a level from 1 to 5, not '6'"},
+      {{"--computer", "red", "--level", "+3"}, "option '--level' takes a level from 1 to 5, not '+3'"},
+      {{"--computer", "red", "--level", "3x"}, "option '--level' takes a level from 1 to 5, not '3x'"},
+      {{"--computer", "red", "--level", "99999999999999999999999"},
+       "option '--level' takes a level from 1 to 5, not '99999999999999999999999'"},
+      {{"--computer", "red", "--level"}, "option '--level' needs a value"},
+      {{"--computer", "red", "--level", "2", "--level", "2"}, "option '--level' is given twice"},
+      {{"--computer", "red", "--seed", "-1"}, "option '--seed' takes a whole number, not '-1'"},
+      {{"--computer", "red", "--seed", "18446744073709551616"},
+       "option '--seed' takes a whole number, not '18446744073709551616'"},
+      {{"--level", "2"}, "option '--level' needs '--computer red' or '--computer blue'"},
+      {{"--scale", "0"}, "option '--scale' takes a whole factor from 1 to 16, not '0'"},
+      {{"--scale", "17"}, "option '--scale' takes a whole factor from 1 to 16, not '17'"},
+      {{"--scale=1.5"}, "option '--scale' takes a whole factor from 1 to 16, not '1.5'"},
+      {{"--scale", "2", "--scale", "2"}, "option '--scale' is given twice"},
+      {{"--seed", "2"}, "option '--seed' needs '--computer red' or '--computer blue'"},
+      {{"--help=yes"}, "option '--help' takes no value"},
+  };
+  for (const auto& [words, error] : cases) {
+    const CommandLine line = Parse(words);
+    SCOPED_TRACE(::testing::PrintToString(words));
+    EXPECT_EQ(line.action, Action::Error);
+    EXPECT_EQ(line.error, error);
+    EXPECT_EQ(line.error.find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
+  const std::string usage = player::Usage("kx");
+  for (const char* word : {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help",
+                           "--version"}) {
+    EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The page's fit of the game's picture to a viewport and how its pixels reach
+// the device: the rule, case by case.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const {fitScale, windowSize, rendering} = require("../web/app.js");
+
+test("the picture is fitted as on the desktop, and the window fills the viewport", () => {
+  const cases = [
+    // [viewport, scale, game window]
+    [[690, 600], 1, [690, 600]],              // exactly 1:1
+    [[1016, 738], 1, [1016, 738]],            // fits 1.23 times: 1:1
+    [[1034, 899], 1, [1034, 899]],            // just under 1.5 times: still 1:1
+    [[1035, 900], 1.5, [690, 600]],           // 1.5 times: the largest scale that fits
+    [[1380, 1200], 2, [690, 600]],
+    [[1725, 1500], 2.5, [690, 600]],
+    [[1920, 1080], 1.8, [1067, 600]],         // height-bound
+    [[390, 844], 390 / 690, [690, 1494]],     // a phone upright: smaller, whole
+    [[844, 390], 390 / 600, [1299, 600]],     // the phone turned
+    [[1, 1], 1 / 690, [690, 690]],
+  ];
+  for (const [[w, h], scale, size] of cases) {
+    assert.ok(Math.abs(fitScale(w, h) - scale) < 1e-9, `${w} x ${h}: scale ${fitScale(w, h)}`);
+    assert.deepEqual(windowSize(w, h), size, `${w} x ${h}: window`);
+    // The picture is whole on screen and fills one of the viewport's sides.
+    const shown = [690 * fitScale(w, h), 600 * fitScale(w, h)];
+    assert.ok(shown[0] <= w + 1e-9 && shown[1] <= h + 1e-9, `${w} x ${h}: picture cut`);
+  }
+});
+
+test("whole device factors are exact, other factors above 1 sharp, below 1 smooth", () => {
+  const cases = [
+    [1, {mode: "exact", factor: 1}],
+    [2, {mode: "exact", factor: 2}],
+    [3 * 390 / 690, {mode: "sharp", factor: 2}],  // the phone of the touch test
+    [1.5, {mode: "sharp", factor: 2}],
+    [2.5, {mode: "sharp", factor: 3}],
+    [2.0000001, {mode: "exact", factor: 2}],       // floating-point noise is whole
+    [0.75, {mode: "smooth", factor: 1}],
+  ];
+  for (const [scale, expected] of cases) assert.deepEqual(rendering(scale), expected, `${scale}`);
+});

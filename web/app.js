@@ -1,0 +1,174 @@
+// The page around the game: fits the game's picture to the viewport and
+// shows it sharp on any screen, loads the program (or says why it cannot
+// run), and installs the service worker that keeps the page for offline play.
+// The game's own pixels are the canvas's; this only decides how they reach
+// the screen.
+(function () {
+  "use strict";
+
+  // The game's picture: its menu and board screens fit in it.
+  const PICTURE_WIDTH = 690;
+  const PICTURE_HEIGHT = 600;
+
+  // Page pixels per game pixel for a viewport, as on the desktop: where the
+  // picture fits at least 1.5 times, the largest scale at which it fits; where
+  // it fits once but not 1.5 times, 1:1; on a smaller screen (a phone), the
+  // scale at which it still fits whole.
+  function fitScale(viewportWidth, viewportHeight) {
+    const fit = Math.min(viewportWidth / PICTURE_WIDTH, viewportHeight / PICTURE_HEIGHT);
+    if (fit >= 1.5 || fit < 1) return fit;
+    return 1;
+  }
+
+  // The game's window, in game pixels: the whole viewport at that scale, as a
+  // desktop window covers the screen.
+  function windowSize(viewportWidth, viewportHeight) {
+    const scale = fitScale(viewportWidth, viewportHeight);
+    // The small allowance keeps a width that is exact in theory from being
+    // rounded up a pixel by the division.
+    const size = (v) => Math.max(1, Math.ceil(v / scale - 1e-6));
+    return [size(viewportWidth), size(viewportHeight)];
+  }
+
+  // How game pixels become device pixels at `deviceScale` device pixels per
+  // game pixel: a whole number is exact (each game pixel a block); above 1
+  // but not whole, sharp (blown up by the next whole number, nearest
+  // neighbour, then smoothly down), so edges stay crisp and blocks even;
+  // below 1 a smooth reduction.
+  function rendering(deviceScale) {
+    const whole = Math.round(deviceScale);
+    if (whole >= 1 && Math.abs(deviceScale - whole) < 1e-3) return {mode: "exact", factor: whole};
+    if (deviceScale > 1) return {mode: "sharp", factor: Math.ceil(deviceScale)};
+    return {mode: "smooth", factor: 1};
+  }
+
+  if (typeof module === "object" && module.exports) {
+    module.exports = {fitScale, windowSize, rendering, PICTURE_WIDTH, PICTURE_HEIGHT};
+    return;
+  }
+
+  const canvas = document.getElementById("kx-canvas");
+  const statusLine = document.getElementById("kx-status");
+  function say(text) {
+    statusLine.textContent = text;
+    statusLine.hidden = false;
+  }
+
+  const canRun = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function" &&
+                 WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+  if (!canRun) {
+    canvas.remove();
+    say("Kestrate X cannot run in this browser: it needs WebAssembly, which this browser " +
+        "does not offer or has turned off. A current version of any major browser runs it.");
+    return;
+  }
+
+  // In the sharp mode this canvas, at the blown-up size, is what is seen;
+  // the game's canvas stays beneath it and takes the input.
+  const sharp = document.createElement("canvas");
+  sharp.id = "kx-sharp";
+  sharp.hidden = true;
+  canvas.after(sharp);
+  const sharpContext = sharp.getContext("2d", {alpha: false});
+  let shown = {mode: "exact", factor: 1};
+  let laidOut = null;  // the canvas size the layout is for
+
+  function copyToSharp(x, y, w, h) {
+    const k = shown.factor;
+    sharpContext.imageSmoothingEnabled = false;
+    sharpContext.drawImage(canvas, x, y, w, h, x * k, y * k, w * k, h * k);
+  }
+
+  function layout() {
+    const scale = fitScale(window.innerWidth, window.innerHeight);
+    shown = rendering(scale * (window.devicePixelRatio || 1));
+    laidOut = [canvas.width, canvas.height];
+    const cssWidth = canvas.width * scale + "px";
+    const cssHeight = canvas.height * scale + "px";
+    canvas.style.width = cssWidth;
+    canvas.style.height = cssHeight;
+    canvas.style.imageRendering = shown.mode === "smooth" ? "auto" : "pixelated";
+    if (shown.mode !== "sharp") {
+      sharp.hidden = true;
+      sharp.width = sharp.height = 0;  // gives its memory back
+      return;
+    }
+    sharp.width = canvas.width * shown.factor;
+    sharp.height = canvas.height * shown.factor;
+    sharp.style.width = cssWidth;
+    sharp.style.height = cssHeight;
+    sharp.hidden = false;
+    copyToSharp(0, 0, canvas.width, canvas.height);
+  }
+
+  // A change of pixel density alone (browser zoom, another monitor) need not
+  // come with a resize.
+  function watchDensity() {
+    const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query.addEventListener("change", () => { layout(); watchDensity(); }, {once: true});
+  }
+
+  let painted = false;
+  function firstPaint() {
+    painted = true;
+    performance.mark("kx-first-paint");
+    statusLine.hidden = true;
+    requestAnimationFrame(() => {
+      performance.mark("kx-first-frame");
+      registerServiceWorker();
+    });
+  }
+
+  function registerServiceWorker() {
+    if (!("serviceWorker" in navigator) || !/^https?:$/.test(location.protocol)) return;
+    navigator.serviceWorker.register("sw.js").catch((e) => {
+      console.warn(`Kestrate X will not be kept for offline play: ${e.message}`);
+    });
+  }
+
+
+  // The program's end unwinds its stack by throwing; when that happens in a
+  // pass resumed by an event, the throw reaches the page, but it is no error.
+  const isExit = (what) => what && what.name === "ExitStatus";
+  window.addEventListener("unhandledrejection", (e) => { if (isExit(e.reason)) e.preventDefault(); });
+  window.addEventListener("error", (e) => { if (isExit(e.error)) e.preventDefault(); });
+  window.addEventListener("resize", layout);
+  watchDensity();
+
+  window.Module = {
+    canvas,
+    thisProgram: "kestrate",  // the program's file name, the caption of its fatal boxes
+    // The game's screen is the viewport at the fitted scale.
+    screenSize: () => windowSize(window.innerWidth, window.innerHeight),
+    // Each area the program puts on the canvas.
+    onPresent(x, y, w, h) {
+      if (laidOut[0] !== canvas.width || laidOut[1] !== canvas.height) layout();
+      else if (shown.mode === "sharp") copyToSharp(x, y, w, h);
+      if (!painted) firstPaint();
+    },
+    // Quit (or the window's end) ends the program; the page says so.
+    onExit(code) {
+      canvas.remove();
+      sharp.remove();
+      say("Kestrate X has ended. Reload the page to play again.");
+      document.title = "Kestrate X has ended";
+      window.Module.exitCode = code;
+    },
+    onAbort() {
+      say("Kestrate X could not start, or stopped with an error (the browser's console has " +
+          "the details). Reload the page to try again.");
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+  };
+  layout();
+  // The opponent's control (it sets the program's command line), then the
+  // program, in this order.
+  for (const src of ["computer.js", "kestrate.js"]) {
+    const script = document.createElement("script");
+    script.src = src;
+    script.async = false;
+    script.onerror = () => say("Kestrate X could not be loaded. Check the connection and reload the page.");
+    document.body.append(script);
+  }
+})();

@@ -1,0 +1,46 @@
+// The service worker of Kestrate X: keeps the page's files, so that after one
+// visit the game starts with the network off. tools/web-stamp.js writes
+// web/sw.js from this file with the build's files and their digests; a new
+// build is thus a new worker with a cache of its own, filled whole before it
+// takes over, and the caches of earlier builds are deleted.
+"use strict";
+const BUILD = "@BUILD@";
+const FILES = "@FILES@";
+const PREFIX = "kestrate-";
+const CACHE = PREFIX + BUILD;
+
+self.addEventListener("install", (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    // Each file exactly as this build made it: one that changed on the server
+    // in the meantime fails its digest, and the build in charge stays.
+    await Promise.all(FILES.map(async ({url, integrity}) => {
+      const response = await fetch(new Request(url, {cache: "reload", integrity}));
+      if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
+      await cache.put(url, response);
+    }));
+    // A running game has all its files already; the next start gets these.
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener("activate", (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener("fetch", (event) => {
+  const request = event.request;
+  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    // The page is one page: every address in its scope (with any query)
+    // opens it. (A match, unlike an open, never makes a cache of this build
+    // again after a newer build has deleted it.)
+    const kept = await caches.match(request.mode === "navigate" ? "./" : request, {cacheName: CACHE});
+    return kept || fetch(request);
+  })());
+});
