@@ -46,15 +46,16 @@ if ! "$reference" "$work/script" "$work/ref" 2>"$work/ref.err"; then
   exit 1
 fi
 
-# Room for the compositor's window at both scales: 1024 x 768 and 1440 x 1280.
-start_x 1600x1400
+# Room for the compositor's window at both scales (1024 x 768 and 1440 x
+# 1280), and for the pointer beside it.
+readonly SCREEN_W=1600 SCREEN_H=1400
+start_x ${SCREEN_W}x$SCREEN_H
 
 # A compositor of its own: a private runtime folder and socket, the desktop
 # shell without its panel, no screen blanking. Its X11 backend gives it a seat
 # (the X server's pointer and keyboard): SDL 2.26 crashes on a compositor
 # that has none (weston's headless backend), so that backend is not used.
-start_weston() {  # output scale, output width and height in its own units
-  local width=$2 height=$3
+start_weston() {  # at $scale, of $output_w x $output_h in the output's own units
   runtime="$work/runtime.$scale"
   mkdir -m 700 "$runtime"
   socket="kestrate-test-$$-$scale"
@@ -67,12 +68,21 @@ background-color=0xff$BACKGROUND
 locking=false
 EOF
   XDG_RUNTIME_DIR="$runtime" weston --backend=x11-backend.so --use-pixman --socket="$socket" \
-    --width="$width" --height="$height" --scale="$scale" --config="$work/weston.ini" \
+    --width="$output_w" --height="$output_h" --scale="$scale" --config="$work/weston.ini" \
     --log="$work/weston.$scale.log" >/dev/null 2>&1 &
   weston_pid=$!
   pids+=("$weston_pid")
   compositor=$(timeout 20 xdotool search --sync --class '^Weston Compositor$' 2>/dev/null | head -n 1)
-  [[ -n "$compositor" ]] && wait_until 20 test -S "$runtime/$socket"
+  [[ -n "$compositor" ]] && wait_until 20 test -S "$runtime/$socket" || return 1
+  # Up once its shell (a client of its own) has drawn the background: the
+  # shell places the game's window and hands it the focus.
+  wait_until 20 background_shown
+}
+# (At the top right corner: the pointer starts at the top left.)
+background_shown() {
+  local right=$((output_w * scale))
+  xwd -id "$compositor" -silent >"$work/shot.xwd" 2>/dev/null &&
+    [[ "$("$region" "$work/shot.xwd" count "$BACKGROUND" $((right - 8)) 0 "$right" 8)" == 64 ]]
 }
 
 start_game() {
@@ -93,16 +103,15 @@ show_output() {
   tail -n 20 "$work/weston.$scale.log" >&2
 }
 
-# The game's picture in the compositor's window: its black field starts one
-# game pixel in from the picture's corner; sets ox and oy.
+# The game's picture in the compositor's window: its top row is white from
+# edge to edge (the black field starts one game pixel in), longer than any
+# white run of a title bar; sets ox and oy.
 locate_picture() {
   local at
   xwd -id "$compositor" -silent >"$work/shot.xwd" 2>/dev/null || return 1
-  at=$("$region" "$work/shot.xwd" find "$BLACK" $((600 * scale)) 2>/dev/null) || return 1
+  at=$("$region" "$work/shot.xwd" find "$WHITE" $((690 * scale)) 2>/dev/null) || return 1
   [[ "$at" != none ]] || return 1
   read -r ox oy <<<"$at"
-  ox=$((ox - scale))
-  oy=$((oy - scale))
 }
 
 # The compositor's window shows the named reference screen at the picture's
@@ -131,6 +140,13 @@ expect_screen() {  # description, reference name [box]
 park_pointer() {
   xdotool mousemove --window "$compositor" $((output_w * scale - 4)) $((output_h * scale - 4))
 }
+# The compositor follows the pointer only from its first entry into its
+# window: one that was there when the window appeared is not seen to move,
+# and clicks go where the compositor last saw it.
+enter_pointer() {
+  xdotool mousemove $((SCREEN_W - 1)) $((SCREEN_H - 1))
+  park_pointer
+}
 
 # Clicks the compositor's window where the game pixel (x, y) shows.
 click_at() {
@@ -142,18 +158,17 @@ click_at() {
 play() {  # output scale, output width and height in its own units
   scale=$1 output_w=$2 output_h=$3
   echo "# Output scale $scale"
-  if ! start_weston "$@"; then
+  if ! start_weston; then
     fail "scale $scale: weston did not come up"
     show_output
     return
   fi
-  park_pointer
+  enter_pointer
   start_game
-  # A window's frame buffer is black before its first picture: the menu is
-  # looked for where its black field was found. Its first drawing frames
-  # Quit narrower than its later ones, and SDL reports the compositor's
-  # first configures as exposes, which draw it again: it is matched above
-  # Quit's frame.
+  # The menu is looked for where its top row was found. Its first drawing
+  # frames Quit narrower than its later ones, and SDL reports the
+  # compositor's first configures as exposes, which draw it again: it is
+  # matched above Quit's frame.
   menu_shown() { locate_picture && shows menu 0 0 "$AREA_W" 360; }
   if ! wait_until 20 menu_shown; then
     fail "scale $scale: the first menu does not show ($(cat "$work/match.err" 2>/dev/null))"
