@@ -23,7 +23,7 @@ play:
 # The tests build with warnings as errors; make play's own tree does not, so
 # that a newer compiler's new warning never stops anyone from playing.
 test: WERROR := ON
-test: deps build asan
+test: deps format-check build asan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0 WERROR=ON
@@ -131,4 +131,4 @@ format-check:
 	tools/check-format
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/sw.js web/icons
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/kestrate-think.js web/kestrate-think.wasm web/sw.js web/icons

@@ -22,17 +22,21 @@ plain::Board PlainStart(int map) {
 void BM_PerftEngine(benchmark::State& state) {
   const engine::Position p = engine::start_position(static_cast<int>(state.range(0)));
   std::uint64_t leaves = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(leaves = engine::perft(p, static_cast<int>(state.range(1))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(leaves = engine::perft(p, static_cast<int>(state.range(1))));
   state.counters["leaves"] = static_cast<double>(leaves);
-  state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(leaves),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_PerftPlain(benchmark::State& state) {
   const plain::Board b = PlainStart(static_cast<int>(state.range(0)));
   std::uint64_t leaves = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(leaves = plain::perft(b, static_cast<int>(state.range(1))));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(leaves = plain::perft(b, static_cast<int>(state.range(1))));
   state.counters["leaves"] = static_cast<double>(leaves);
-  state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(leaves), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["leaves/s"] = benchmark::Counter(static_cast<double>(leaves),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // One second of search from the start, as level 5 has at most.
@@ -46,7 +50,8 @@ void BM_SearchOneSecond(benchmark::State& state) {
     l.depth = 64;
     r = s.think(p, l);
   }
-  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(r.nodes), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(r.nodes),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
   state.counters["depth"] = r.depth;
 }
 
@@ -57,7 +62,10 @@ void PerftArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_PerftEngine)->Apply(PerftArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PerftPlain)->Apply(PerftArgs)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SearchOneSecond)->DenseRange(1, engine::kMaps)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SearchOneSecond)
+    ->DenseRange(1, engine::kMaps)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Keeps each run's counters by its name, for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -66,7 +74,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
       if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-        for (const auto& [name, counter] : run.counters) values_[run.benchmark_name()][name] = counter.value;
+        for (const auto& [name, counter] : run.counters)
+          values_[run.benchmark_name()][name] = counter.value;
   }
   double Value(const std::string& run, const std::string& counter) const {
     auto r = values_.find(run);
@@ -102,15 +111,17 @@ int main(int argc, char** argv) {
       if (fast == 0 || slow == 0) continue;
       met &= fast >= 10 * slow;
       std::printf("%3d %5d %12.0f %12.1f M %12.1f M %7.1fx\n", map, depth,
-                  reporter.Value(Name("BM_PerftEngine", map, depth), "leaves"), fast / 1e6, slow / 1e6,
-                  fast / slow);
+                  reporter.Value(Name("BM_PerftEngine", map, depth), "leaves"), fast / 1e6,
+                  slow / 1e6, fast / slow);
     }
-  std::printf("%s\n", met ? "bitboards at least 10 x the plain arrays everywhere" : "bitboards under 10 x somewhere: MISSED");
+  std::printf("%s\n", met ? "bitboards at least 10 x the plain arrays everywhere"
+                          : "bitboards under 10 x somewhere: MISSED");
   std::printf("\nsummary: one second of search from the start\n");
   std::printf("map %12s %6s\n", "nodes/s", "depth");
   for (int map = 1; map <= engine::kMaps; map++) {
     const std::string run = "BM_SearchOneSecond/" + std::to_string(map) + "/iterations:1";
-    std::printf("%3d %10.2f M %6.0f\n", map, reporter.Value(run, "nodes/s") / 1e6, reporter.Value(run, "depth"));
+    std::printf("%3d %10.2f M %6.0f\n", map, reporter.Value(run, "nodes/s") / 1e6,
+                reporter.Value(run, "depth"));
   }
   return 0;
 }

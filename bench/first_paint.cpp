@@ -49,8 +49,8 @@ void OnWindow(Display* display, Window window, int* x, int* y) {
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return;
   const char* forced = std::getenv("KESTRATE_SCALE");
-  const plat::Scale scale{plat::fit_scale(attributes.width, attributes.height,
-                                          forced ? std::atoi(forced) : 0)};
+  const plat::Scale scale{
+      plat::fit_scale(attributes.width, attributes.height, forced ? std::atoi(forced) : 0)};
   *x = static_cast<int>((*x + 0.5) * scale.factor);
   *y = static_cast<int>((*y + 0.5) * scale.factor);
 }
@@ -186,13 +186,14 @@ int main(int argc, char** argv) {
   std::sort(times.begin(), times.end());
   const std::size_t n = times.size();
   const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
-  std::printf("start-up to first paint, median of %zu: %.2f ms (target < %.0f ms): %s\n", n,
-              median, kStartTargetMs, median < kStartTargetMs ? "met" : "MISSED");
+  std::printf("start-up to first paint, median of %zu: %.2f ms (target < %.0f ms): %s\n", n, median,
+              kStartTargetMs, median < kStartTargetMs ? "met" : "MISSED");
   std::printf("peak memory, largest of %zu: %.2f MB (target < %.0f MB): %s\n", n, peak,
               memory_target, peak < memory_target ? "met" : "MISSED");
   if (!any_before_white)
-    std::printf("note: the window was never seen before it turned white; the time includes "
-                "the wait until it could be read\n");
+    std::printf(
+        "note: the window was never seen before it turned white; the time includes "
+        "the wait until it could be read\n");
   XCloseDisplay(display);
   return 0;
 }

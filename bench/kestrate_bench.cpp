@@ -87,7 +87,8 @@ void BM_BoardPass(benchmark::State& state) {
     for (int k = 0; k < kWarmPasses; k++) Repaint(hwnd);
     for (auto _ : state) Repaint(hwnd);
     // Every pass must have drawn the same selected position.
-    if (turn != kPieceSelected || xs2[xx][yy] != kSelected) state.SkipWithError("the position changed");
+    if (turn != kPieceSelected || xs2[xx][yy] != kSelected)
+      state.SkipWithError("the position changed");
   });
 }
 BENCHMARK(BM_BoardPass)->Unit(benchmark::kMicrosecond)->Apply(Repeated);

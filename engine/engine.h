@@ -69,11 +69,11 @@ Position final_board(const Position& p);
 std::uint64_t perft(const Position& p, int depth);
 
 struct Limits {
-  int depth = 64;              // full plies
-  int movetime_ms = 1000;      // a cap on the think time; 0 or less: none
-  std::uint64_t nodes = 0;     // a cap on the nodes searched; 0: none
-  int randomness = 0;          // root moves get a seeded bonus of 0..randomness score units
-  std::uint64_t seed = 0;      // for the randomness: the same seed, the same choice
+  int depth = 64;           // full plies
+  int movetime_ms = 1000;   // a cap on the think time; 0 or less: none
+  std::uint64_t nodes = 0;  // a cap on the nodes searched; 0: none
+  int randomness = 0;       // root moves get a seeded bonus of 0..randomness score units
+  std::uint64_t seed = 0;   // for the randomness: the same seed, the same choice
 };
 constexpr int kLevels = 5;
 Limits limits_for_level(int level);  // 1..5; out of range is clamped
@@ -84,8 +84,8 @@ constexpr int kWin = 1000000;
 
 struct SearchResult {
   Move best;
-  int score = 0;               // from the side to move's view
-  int depth = 0;               // the deepest full iteration finished
+  int score = 0;  // from the side to move's view
+  int depth = 0;  // the deepest full iteration finished
   std::uint64_t nodes = 0;
 };
 

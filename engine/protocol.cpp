@@ -74,8 +74,8 @@ void Session::set_position(const std::vector<std::string>& words, std::ostream& 
     for (k++; k < words.size(); k++) {
       Move m;
       std::string why;
-      if (!parse_move(p, words[k], &m, &why)) return error(out, "position: move " +
-                                                                    std::to_string(k - 3) + ": " + why);
+      if (!parse_move(p, words[k], &m, &why))
+        return error(out, "position: move " + std::to_string(k - 3) + ": " + why);
       earlier.push_back(p);
       p = play(p, m);
     }
@@ -87,7 +87,8 @@ void Session::set_position(const std::vector<std::string>& words, std::ostream& 
 void Session::perft_command(const std::vector<std::string>& words, std::ostream& out) {
   long long depth = 0;
   if (words.size() != 2 || !read_int(words[1], 0, kMaxPerftDepth, &depth))
-    return error(out, "perft: expected 'perft D' with D from 0 to " + std::to_string(kMaxPerftDepth));
+    return error(out,
+                 "perft: expected 'perft D' with D from 0 to " + std::to_string(kMaxPerftDepth));
   out << perft(position_, static_cast<int>(depth)) << "\n";
 }
 
@@ -107,9 +108,8 @@ void Session::go(const std::vector<std::string>& words, std::ostream& out) {
   Limits limits = limits_for_level(static_cast<int>(level));
   if (movetime > 0) limits.movetime_ms = static_cast<int>(movetime);
   limits.seed = seed >= 0 ? static_cast<std::uint64_t>(seed)
-                          : static_cast<std::uint64_t>(std::chrono::steady_clock::now()
-                                                           .time_since_epoch()
-                                                           .count());
+                          : static_cast<std::uint64_t>(
+                                std::chrono::steady_clock::now().time_since_epoch().count());
   searcher_.set_history(earlier_);
   const SearchResult r = searcher_.think(position_, limits);
   out << "bestmove " << move_name(r.best) << "\n";

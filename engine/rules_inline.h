@@ -25,8 +25,8 @@ inline Targets targets(const Position& p) {
 
 inline int move_count(const Position& p) {
   const Targets t = targets(p);
-  return bits::count(t.steps) + bits::count(t.east) + bits::count(t.west) +
-         bits::count(t.south) + bits::count(t.north);
+  return bits::count(t.steps) + bits::count(t.east) + bits::count(t.west) + bits::count(t.south) +
+         bits::count(t.north);
 }
 
 // Steps by target cell, then the jumps east, west, south and north.

@@ -60,7 +60,8 @@ struct Searcher::Impl {
   std::uint64_t nodes = 0;
   bool aborted = false;
   Move killers[kMaxPly][2];
-  int history[2][64][64];  // cut-offs by kind, source (0 for a step: its target names it) and target
+  int history[2][64]
+             [64];  // cut-offs by kind, source (0 for a step: its target names it) and target
   std::uint64_t path_keys[kMaxPly + 1];
   int path_pieces[kMaxPly + 1];
 
@@ -178,8 +179,9 @@ struct Searcher::Impl {
         break;
       }
     }
-    const Table::Bound bound =
-        best >= beta ? Table::kLower : best > alpha_in ? Table::kExact : Table::kUpper;
+    const Table::Bound bound = best >= beta      ? Table::kLower
+                               : best > alpha_in ? Table::kExact
+                                                 : Table::kUpper;
     table.store(path_keys[ply], depth, to_table(best, ply), bound, best_move);
     return best;
   }

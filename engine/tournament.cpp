@@ -122,13 +122,14 @@ Result play_game(const Game& g, const Pairing& pairing, const Options& o, Times&
       s.set_history(earlier);
       m = s.think(p, limits).best;
     }
-    times.add(who, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    times.add(who,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     earlier.push_back(p);
     p = engine::play(p, m);
     r.plies++;
   }
-  const engine::Outcome winner =
-      g.player_side == Side::Red ? engine::Outcome::RedWins : engine::Outcome::BlueWins;
+  const engine::Outcome winner = g.player_side == Side::Red ? engine::Outcome::RedWins
+                                                            : engine::Outcome::BlueWins;
   r.points = engine::outcome(p) == winner ? 1 : 0;
   return r;
 }
@@ -142,7 +143,9 @@ void interval(double share, int n, double* low, double* high) {
   *high = centre + half;
 }
 
-std::string player_name(int who) { return who == kGreedy ? "greedy" : "level " + std::to_string(who); }
+std::string player_name(int who) {
+  return who == kGreedy ? "greedy" : "level " + std::to_string(who);
+}
 
 bool read_option(const char* text, long lo, long hi, long* value) {
   char* end = nullptr;
@@ -154,13 +157,14 @@ bool read_option(const char* text, long lo, long hi, long* value) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: kestrate-tournament [--games N] [--threads T] [--cap PLIES] [--seed S] [--level L]\n"
-               "  --games    games per pairing, a multiple of 10 (default 100)\n"
-               "  --threads  games at once (default: every core)\n"
-               "  --cap      plies before a game is decided by its piece count (default 400)\n"
-               "  --seed     the seed of the players' randomness (default 1)\n"
-               "  --level    only the pairings of this level (default: every level)\n");
+  std::fprintf(
+      stderr,
+      "usage: kestrate-tournament [--games N] [--threads T] [--cap PLIES] [--seed S] [--level L]\n"
+      "  --games    games per pairing, a multiple of 10 (default 100)\n"
+      "  --threads  games at once (default: every core)\n"
+      "  --cap      plies before a game is decided by its piece count (default 400)\n"
+      "  --seed     the seed of the players' randomness (default 1)\n"
+      "  --level    only the pairings of this level (default: every level)\n");
   return 2;
 }
 
@@ -171,7 +175,8 @@ int main(int argc, char** argv) {
   for (int k = 1; k < argc; k++) {
     long v = 0;
     const bool has = k + 1 < argc;
-    if (!std::strcmp(argv[k], "--games") && has && read_option(argv[k + 1], 10, 100000, &v) && v % 10 == 0)
+    if (!std::strcmp(argv[k], "--games") && has && read_option(argv[k + 1], 10, 100000, &v) &&
+        v % 10 == 0)
       o.games = static_cast<int>(v);
     else if (!std::strcmp(argv[k], "--threads") && has && read_option(argv[k + 1], 1, 1024, &v))
       o.threads = static_cast<int>(v);
@@ -179,7 +184,8 @@ int main(int argc, char** argv) {
       o.cap = static_cast<int>(v);
     else if (!std::strcmp(argv[k], "--seed") && has && read_option(argv[k + 1], 0, 1L << 62, &v))
       o.seed = static_cast<std::uint64_t>(v);
-    else if (!std::strcmp(argv[k], "--level") && has && read_option(argv[k + 1], 1, engine::kLevels, &v))
+    else if (!std::strcmp(argv[k], "--level") && has &&
+             read_option(argv[k + 1], 1, engine::kLevels, &v))
       o.level = static_cast<int>(v);
     else
       return usage();
@@ -218,10 +224,11 @@ int main(int argc, char** argv) {
         results[k] = play_game(games[k], pairings[games[k].pairing], o, times);
     });
   for (std::thread& t : threads) t.join();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  std::printf("\n%-9s %-9s %5s %5s %5s %5s %7s %15s %7s %8s\n", "player", "opponent", "games", "won",
-              "drawn", "lost", "score", "95 % interval", "needs", "");
+  std::printf("\n%-9s %-9s %5s %5s %5s %5s %7s %15s %7s %8s\n", "player", "opponent", "games",
+              "won", "drawn", "lost", "score", "95 % interval", "needs", "");
   bool all_met = true;
   for (std::size_t k = 0; k < pairings.size(); k++) {
     int n = 0, won = 0, drawn = 0, capped = 0;
@@ -242,10 +249,12 @@ int main(int argc, char** argv) {
     const bool met = p.player == 1 ? won + drawn < n : share >= p.required;
     all_met &= met;
     char needs[16] = "loses";
-    if (p.player != 1) std::snprintf(needs, sizeof needs, p.required > 0 ? ">= %.0f%%" : "-", p.required * 100);
-    std::printf("%-9s %-9s %5d %5d %5d %5d %6.1f%% %6.1f - %5.1f%% %7s %8s", player_name(p.player).c_str(),
-                player_name(p.opponent).c_str(), n, won, drawn, n - won - drawn, share * 100, low * 100,
-                high * 100, needs, (p.player == 1 || p.required > 0) ? (met ? "met" : "MISSED") : "");
+    if (p.player != 1)
+      std::snprintf(needs, sizeof needs, p.required > 0 ? ">= %.0f%%" : "-", p.required * 100);
+    std::printf("%-9s %-9s %5d %5d %5d %5d %6.1f%% %6.1f - %5.1f%% %7s %8s",
+                player_name(p.player).c_str(), player_name(p.opponent).c_str(), n, won, drawn,
+                n - won - drawn, share * 100, low * 100, high * 100, needs,
+                (p.player == 1 || p.required > 0) ? (met ? "met" : "MISSED") : "");
     if (capped) std::printf("  (%d at the cap)", capped);
     std::printf("\n");
   }
@@ -254,6 +263,7 @@ int main(int argc, char** argv) {
     if (times.moves[who])
       std::printf("  level %d: %7.1f ms on average, %7.1f ms the longest\n", who,
                   1000 * times.total[who] / times.moves[who], 1000 * times.longest[who]);
-  std::printf("%s; %.0f s in all\n", all_met ? "all requirements met" : "some requirements MISSED", seconds);
+  std::printf("%s; %.0f s in all\n", all_met ? "all requirements met" : "some requirements MISSED",
+              seconds);
   return all_met ? 0 : 1;
 }

@@ -60,7 +60,8 @@ void AnyClick(Input& in) {
   if (kind == 0) {
     Click(in.int32(), in.int32());
   } else if (kind == 1) {
-    static const int kEdges[] = {-32768, -32767, -1, 0, 10, 11, 50, 369, 370, 409, 410, 32767, 32768, 65535, 65536 + 130};
+    static const int kEdges[] = {-32768, -32767, -1,  0,     10,    11,    50,         369,
+                                 370,    409,    410, 32767, 32768, 65535, 65536 + 130};
     Click(kEdges[in.byte() % 15], kEdges[in.byte() % 15]);
   } else if (kind == 2) {
     ClickMapSquare(in.byte() % 5);
@@ -109,7 +110,8 @@ void CheckPass(Watch& w) {
       if ((c == 0 || r == 0) && code != kEmpty) Fail("index 0 written");
       if (xs2[c][r] < 0 || xs2[c][r] > 2) Fail("overlay mark");
     }
-  if (turn != kMenuDue && turn != kChoosingMap && turn != kAwaitingSelection && turn != kPieceSelected)
+  if (turn != kMenuDue && turn != kChoosingMap && turn != kAwaitingSelection &&
+      turn != kPieceSelected)
     Fail("phase between passes");
   if (whogo != kRed && whogo != kBlue) Fail("player to move");
 
@@ -136,14 +138,17 @@ void CheckPass(Watch& w) {
   const int red = Count(kRed);
   const int blue = Count(kBlue);
   if (logo + 2 >= texts.size()) Fail("scores missing");
-  if (texts[logo + 1] != std::to_string(red)) Fail("red score " + texts[logo + 1] + " for " + std::to_string(red));
-  if (texts[logo + 2] != std::to_string(blue)) Fail("blue score " + texts[logo + 2] + " for " + std::to_string(blue));
+  if (texts[logo + 1] != std::to_string(red))
+    Fail("red score " + texts[logo + 1] + " for " + std::to_string(red));
+  if (texts[logo + 2] != std::to_string(blue))
+    Fail("blue score " + texts[logo + 2] + " for " + std::to_string(blue));
 
   const std::string last = texts.back();
   if (turn == kAwaitingSelection || turn == kPieceSelected) {
     if (Count(whogo) == 0) Fail("game goes on without a piece to move");
     if (Count(kEmpty) == 0) Fail("game goes on with a full board");
-    if (last != (whogo == kRed ? "It's red's turn." : "It's blue's turn.")) Fail("turn line: " + last);
+    if (last != (whogo == kRed ? "It's red's turn." : "It's blue's turn."))
+      Fail("turn line: " + last);
   } else if (turn == kMenuDue) {
     // The last announcement is of the last check that fired.
     int winner = whogo == kRed ? kBlue : kRed;

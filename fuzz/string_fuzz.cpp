@@ -70,7 +70,8 @@ void Check(int k) {
 // Assignment from text: the buffer grows only when the text does not fit.
 void AssignText(Model& m, const std::string& text) {
   m.text = Cut(text);
-  if (m.capacity < static_cast<int>(m.text.size()) + 1) m.capacity = static_cast<int>(m.text.size()) + 1;
+  if (m.capacity < static_cast<int>(m.text.size()) + 1)
+    m.capacity = static_cast<int>(m.text.size()) + 1;
 }
 
 // Appending: a grown buffer receives a copy of the old text.
@@ -201,7 +202,8 @@ void Step(Input& in) {
       s = *g_str[b];
       if (a != b) {
         m.text = Copied(g_model[b].text);
-        if (m.capacity < static_cast<int>(m.text.size()) + 1) m.capacity = static_cast<int>(m.text.size()) + 1;
+        if (m.capacity < static_cast<int>(m.text.size()) + 1)
+          m.capacity = static_cast<int>(m.text.size()) + 1;
       }
       break;
     case 2: {  // assignment from text: fuzzed, another's c_str(), or a tail of its own
@@ -280,7 +282,8 @@ void Step(Input& in) {
       if (last >= length) last = length - 1;
       std::string expect;
       if (first < length && last >= first)
-        expect = m.text.substr(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first + 1));
+        expect = m.text.substr(static_cast<std::size_t>(first),
+                               static_cast<std::size_t>(last - first + 1));
       if (sub.length() != static_cast<int>(expect.size()) || sub.capacity() != sub.length() + 1 ||
           std::memcmp(sub.c_str(), expect.data(), expect.size()) != 0 ||
           sub.c_str()[sub.length()] != '\0')
@@ -296,7 +299,8 @@ void Step(Input& in) {
       const std::string y = Cut(g_model[b].text);
       const std::size_t n = g_model[b].text.size();
       int expect = npos;
-      for (long long k = 0; k + static_cast<long long>(n) <= static_cast<long long>(x.size()); k++) {
+      for (long long k = 0; k + static_cast<long long>(n) <= static_cast<long long>(x.size());
+           k++) {
         const std::string here = Cut(x.substr(static_cast<std::size_t>(k)));
         if (here.substr(0, n) == y.substr(0, n)) {
           expect = static_cast<int>(k);
@@ -309,7 +313,8 @@ void Step(Input& in) {
     case 9: {  // search for a character over every stored character
       const char ch = static_cast<char>(in.byte() % 4 == 0 ? 0 : in.byte());
       const std::size_t at = m.text.find(ch);
-      if (s.find(ch) != (at == std::string::npos ? npos : static_cast<int>(at))) Fail("find of a character", a);
+      if (s.find(ch) != (at == std::string::npos ? npos : static_cast<int>(at)))
+        Fail("find of a character", a);
       break;
     }
     case 10:

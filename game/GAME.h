@@ -22,13 +22,13 @@ constexpr int kTarget = 2;
 // The phases held in `turn`. Between paint passes it is always the menu due,
 // choosing a map, awaiting a selection or a piece selected; the other three
 // last only within the pass that sets them.
-constexpr int kChoosingMap = -4;         // the menu is shown; a click picks a map or quits
-constexpr int kMenuDue = -3;             // the next pass draws the menu; clicks are not recorded
-constexpr int kLayoutDue = -2;           // a map was picked; this pass places its layout
-constexpr int kTurnStart = -1;           // a layout placed or a move made: no selection in this pass
-constexpr int kAwaitingSelection = 0;    // a click on a piece of the player to move selects it
-constexpr int kPieceSelected = 1;        // a click on a target moves, on another own piece re-selects
-constexpr int kMoved = 2;                // a move made in this pass
+constexpr int kChoosingMap = -4;       // the menu is shown; a click picks a map or quits
+constexpr int kMenuDue = -3;           // the next pass draws the menu; clicks are not recorded
+constexpr int kLayoutDue = -2;         // a map was picked; this pass places its layout
+constexpr int kTurnStart = -1;         // a layout placed or a move made: no selection in this pass
+constexpr int kAwaitingSelection = 0;  // a click on a piece of the player to move selects it
+constexpr int kPieceSelected = 1;      // a click on a target moves, on another own piece re-selects
+constexpr int kMoved = 2;              // a move made in this pass
 
 // Cell (c, r) is xs[c][r], c the column and r the row, both 1 to 8; index 0
 // is never a cell and stays 0.

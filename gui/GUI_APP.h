@@ -12,7 +12,7 @@ class GuiClass {
   void GuiMouseClick(int x, int y);  // a left-button release, client coordinates
   void GuiPaint();                   // one paint pass
 
-  int LastX;      // the last recorded click
+  int LastX;  // the last recorded click
   int LastY;
   int NumClicks;  // recorded clicks, counted
 };

@@ -263,9 +263,7 @@ void Circle(int xc, int yc, int r) { outline(Shape::Ellipse, xc - r, yc - r, xc 
 
 void Rectangle(int x1, int y1, int x2, int y2) { outline(Shape::Rectangle, x1, y1, x2, y2); }
 
-void FilledCircle(int xc, int yc, int r) {
-  filled(Shape::Ellipse, xc - r, yc - r, xc + r, yc + r);
-}
+void FilledCircle(int xc, int yc, int r) { filled(Shape::Ellipse, xc - r, yc - r, xc + r, yc + r); }
 
 void FilledRectangle(int x1, int y1, int x2, int y2) { filled(Shape::Rectangle, x1, y1, x2, y2); }
 
@@ -324,7 +322,7 @@ void SetTextFont(String NewFontName) {
     if (NewFontName == String(face)) {
       gui_out.FontName = NewFontName;
       gui_out.FontFamily = (NewFontName == String("Times New Roman")) ? plat::kFamilyRoman
-                                                                        : plat::kFamilySwiss;
+                                                                      : plat::kFamilySwiss;
       return;
     }
   }

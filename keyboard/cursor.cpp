@@ -46,18 +46,26 @@ constexpr int kMenuWalk[6][4] = {
 int board_walk(int from, Direction d, int last_cell) {
   if (from == kBoardNew || from == kBoardQuit) {
     switch (d) {
-      case Direction::Left: return last_cell >= 0 ? last_cell : cell_stop(kCells, kCells);
-      case Direction::Up: return kBoardNew;
-      case Direction::Down: return kBoardQuit;
-      case Direction::Right: return from;
+      case Direction::Left:
+        return last_cell >= 0 ? last_cell : cell_stop(kCells, kCells);
+      case Direction::Up:
+        return kBoardNew;
+      case Direction::Down:
+        return kBoardQuit;
+      case Direction::Right:
+        return from;
     }
   }
   const int c = from % kCells + 1, r = from / kCells + 1;
   switch (d) {
-    case Direction::Left: return c > 1 ? cell_stop(c - 1, r) : from;
-    case Direction::Right: return c < kCells ? cell_stop(c + 1, r) : kBoardNew;
-    case Direction::Up: return r > 1 ? cell_stop(c, r - 1) : from;
-    case Direction::Down: return r < kCells ? cell_stop(c, r + 1) : from;
+    case Direction::Left:
+      return c > 1 ? cell_stop(c - 1, r) : from;
+    case Direction::Right:
+      return c < kCells ? cell_stop(c + 1, r) : kBoardNew;
+    case Direction::Up:
+      return r > 1 ? cell_stop(c, r - 1) : from;
+    case Direction::Down:
+      return r < kCells ? cell_stop(c, r + 1) : from;
   }
   return from;
 }

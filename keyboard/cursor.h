@@ -14,8 +14,8 @@ enum class Screen { Menu, Board };
 enum class Direction { Left, Right, Up, Down };
 
 struct Stop {
-  geometry::Box frame;   // what the cursor outlines
-  geometry::Point click; // where Enter clicks: a pixel every screen's hit test counts
+  geometry::Box frame;    // what the cursor outlines
+  geometry::Point click;  // where Enter clicks: a pixel every screen's hit test counts
 };
 
 // The stops of a screen, in reading order: the menu's five squares then Quit;

@@ -42,8 +42,8 @@ Screen shown_screen() { return turn == kChoosingMap ? Screen::Menu : Screen::Boa
 
 void show() {
   const geometry::Box& b = stops(cursor().screen)[cursor().stop].frame;
-  const plat::OverlayFrame frame{{b.left, b.top, b.right + 1, b.bottom + 1}, kFrameThickness,
-                                 kFrameColour};
+  const plat::OverlayFrame frame{
+      {b.left, b.top, b.right + 1, b.bottom + 1}, kFrameThickness, kFrameColour};
   plat::set_overlay_frame(&frame);
 }
 
@@ -68,8 +68,10 @@ void move(Direction d) {
   Cursor& c = cursor();
   const int from = c.stop;
   c.stop = next_stop(c.screen, from, d, c.last_cell);
-  if (is_cell(c)) c.last_cell = -1;
-  else if (c.screen == Screen::Board && from < kBoardNew) c.last_cell = from;
+  if (is_cell(c))
+    c.last_cell = -1;
+  else if (c.screen == Screen::Board && from < kBoardNew)
+    c.last_cell = from;
 }
 
 void press(int key) {
@@ -82,10 +84,10 @@ void press(int key) {
     const geometry::Point p = stops(c.screen)[c.stop].click;
     plat::post_person_click(p.x, p.y);
   } else {
-    move(key == kKeyLeft ? Direction::Left
+    move(key == kKeyLeft    ? Direction::Left
          : key == kKeyRight ? Direction::Right
-         : key == kKeyUp ? Direction::Up
-                         : Direction::Down);
+         : key == kKeyUp    ? Direction::Up
+                            : Direction::Down);
   }
   show();
 }

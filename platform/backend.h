@@ -23,7 +23,7 @@ struct NativeEvent {
   int x = 0;       // client coordinates, in surface pixels
   int y = 0;
   int key = 0;
-  int width = 0;   // Resize: the new client size, in surface pixels
+  int width = 0;  // Resize: the new client size, in surface pixels
   int height = 0;
   bool synthetic = false;  // made by code (platform/input_hooks.h), not by the person
 };

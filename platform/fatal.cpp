@@ -20,7 +20,8 @@ volatile sig_atomic_t g_aborting = 0;
 
 // Never opens a display from here: a program that has none shows nothing.
 void show_fatal_box(const char* text) {
-  if (display_open()) message_box(open_window_handle(), text, program_invocation_short_name, kFatalBox);
+  if (display_open())
+    message_box(open_window_handle(), text, program_invocation_short_name, kFatalBox);
 }
 
 void report_assertion(const char* message) { show_fatal_box(message); }

@@ -4,17 +4,16 @@
 
 #include "platform/fonts.h"
 
-
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <strings.h>
 #include <tuple>
 
 #include "platform/fonts_resolve.h"
@@ -69,7 +68,8 @@ namespace {
 
 FT_Error open_face(const ResolvedFace& face, FT_Face* out) {
   if (face.data != nullptr)
-    return FT_New_Memory_Face(library().ft, face.data, static_cast<FT_Long>(face.size), face.index, out);
+    return FT_New_Memory_Face(library().ft, face.data, static_cast<FT_Long>(face.size), face.index,
+                              out);
   return FT_New_Face(library().ft, face.path.c_str(), face.index, out);
 }
 
@@ -152,9 +152,9 @@ void copy_coverage(const FT_Bitmap& bitmap, Glyph* glyph) {
   glyph->coverage.resize(static_cast<std::size_t>(glyph->width) * glyph->rows);
   const int pitch = bitmap.pitch;
   for (int row = 0; row < glyph->rows; ++row) {
-    const unsigned char* src =
-        pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * pitch
-                   : bitmap.buffer + static_cast<long>(glyph->rows - 1 - row) * -pitch;
+    const unsigned char* src = pitch >= 0 ? bitmap.buffer + static_cast<long>(row) * pitch
+                                          : bitmap.buffer +
+                                                static_cast<long>(glyph->rows - 1 - row) * -pitch;
     std::uint8_t* out = &glyph->coverage[static_cast<std::size_t>(row) * glyph->width];
     for (int col = 0; col < glyph->width; ++col) {
       if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO)
@@ -227,8 +227,8 @@ SizedFace* sized_face(const FontData* font) {
   const FontRequest request = font ? font->request : FontRequest{};
   const std::string name = requested_name(font);
   const bool bold = request.weight >= 600;
-  auto wanted = std::make_tuple(name, request.height, request.pitch_and_family, bold,
-                                request.italic);
+  auto wanted =
+      std::make_tuple(name, request.height, request.pitch_and_family, bold, request.italic);
   if (lib.last_sized != nullptr && wanted == lib.last_request) return lib.last_sized;
 
   const ResolvedFace* resolved = resolve_face(name, request.pitch_and_family, bold, request.italic);

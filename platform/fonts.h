@@ -18,8 +18,8 @@ namespace plat::fonts {
 // A face found for a request: the file it lives in and the family it belongs to.
 struct ResolvedFace {
   std::string path;
-  long index = 0;       // face index within the file
-  std::string family;   // the family actually used, e.g. "Liberation Sans"
+  long index = 0;      // face index within the file
+  std::string family;  // the family actually used, e.g. "Liberation Sans"
   // A face built into the program is read from memory instead of `path`
   // (which then only names it).
   const unsigned char* data = nullptr;

@@ -17,6 +17,8 @@ if(NOT KX_PYFTSUBSET)
   message(STATUS "pyftsubset (Debian package fonttools) not found: the built-in faces go in whole")
 endif()
 
+# Beside this file's folder, whichever project includes it (the fuzz targets' too).
+get_filename_component(kx_cut_face ${CMAKE_CURRENT_LIST_DIR}/../tools/cut-face ABSOLUTE)
 set(kx_fallback_dir ${CMAKE_BINARY_DIR}/fallback-faces)
 set(kx_fallback_files "")
 set(kx_fallback_sources "")
@@ -29,8 +31,8 @@ foreach(face ${KX_FALLBACK_FACES})
   if(KX_PYFTSUBSET)
     add_custom_command(OUTPUT ${built}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${kx_fallback_dir}
-      COMMAND ${PROJECT_SOURCE_DIR}/tools/cut-face ${source} ${built}
-      DEPENDS ${source} ${PROJECT_SOURCE_DIR}/tools/cut-face VERBATIM)
+      COMMAND ${kx_cut_face} ${source} ${built}
+      DEPENDS ${source} ${kx_cut_face} VERBATIM)
   else()
     add_custom_command(OUTPUT ${built}
       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${built} DEPENDS ${source} VERBATIM)

@@ -6,9 +6,9 @@
 
 #include <errno.h>  // program_invocation_short_name
 
+#include <strings.h>
 #include <cstdio>
 #include <cstring>
-#include <strings.h>
 
 #include "platform/fonts_embedded.h"
 #include "platform/fonts_resolve.h"
@@ -95,7 +95,8 @@ bool find_with_fontconfig(const std::string& name, bool parse, bool bold, bool i
   FcPattern* pattern = parse ? FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()))
                              : FcPatternCreate();
   if (pattern == nullptr) return false;
-  if (!parse) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  if (!parse)
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcPattern* match = nullptr;
   bool found = false;
   if (match_pattern(pattern, bold, italic, &match)) {
@@ -151,8 +152,7 @@ std::unique_ptr<ResolvedFace> find_face(const std::string& name, int pitch_and_f
     return nullptr;
   }
   if (!name.empty() &&
-      find_with_fontconfig(name, false, bold, italic, is_generic(name), face.get()) &&
-      opens(*face))
+      find_with_fontconfig(name, false, bold, italic, is_generic(name), face.get()) && opens(*face))
     return face;
   const char* generic = generic_for(pitch_and_family);
   if (find_with_fontconfig(generic, false, bold, italic, true, face.get()) && opens(*face))

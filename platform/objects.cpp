@@ -116,10 +116,18 @@ Handle stock_object(Stock which) {
   Table& t = table();
   Handle h = 0;
   switch (which) {
-    case Stock::WhiteBrush: h = t.white_brush_; break;
-    case Stock::NullBrush: h = t.null_brush_; break;
-    case Stock::BlackPen: h = t.black_pen_; break;
-    case Stock::SystemFont: h = t.system_font_; break;
+    case Stock::WhiteBrush:
+      h = t.white_brush_;
+      break;
+    case Stock::NullBrush:
+      h = t.null_brush_;
+      break;
+    case Stock::BlackPen:
+      h = t.black_pen_;
+      break;
+    case Stock::SystemFont:
+      h = t.system_font_;
+      break;
   }
   trace_call("stock_object", which);
   return h;
@@ -166,10 +174,17 @@ Handle select_object(Handle dc, Handle object) {
   if (!d || !o) return 0;
   Handle* place = nullptr;
   switch (o->kind) {
-    case Kind::Pen: place = &d->dc.pen; break;
-    case Kind::Brush: place = &d->dc.brush; break;
-    case Kind::Font: place = &d->dc.font; break;
-    default: return 0;
+    case Kind::Pen:
+      place = &d->dc.pen;
+      break;
+    case Kind::Brush:
+      place = &d->dc.brush;
+      break;
+    case Kind::Font:
+      place = &d->dc.font;
+      break;
+    default:
+      return 0;
   }
   const Handle previous = *place;
   *place = object;

@@ -30,8 +30,8 @@ struct FontData {
 
 struct DeviceContext {
   Surface* surface = nullptr;
-  Rect clip;          // the painted area; nothing is drawn or read outside it
-  Point position;     // the drawing position
+  Rect clip;       // the painted area; nothing is drawn or read outside it
+  Point position;  // the drawing position
   Handle pen = 0;
   Handle brush = 0;
   Handle font = 0;

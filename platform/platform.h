@@ -40,14 +40,14 @@ enum MessageCode : std::uint16_t {
   kMsgNull = 0,
   kMsgCreate,
   kMsgDestroy,
-  kMsgSize,          // lparam: packed client width (low) and height (high)
+  kMsgSize,  // lparam: packed client width (low) and height (high)
   kMsgPaint,
   kMsgClose,
-  kMsgQuit,          // wparam: the exit code
-  kMsgKeyDown,       // wparam: key code
+  kMsgQuit,     // wparam: the exit code
+  kMsgKeyDown,  // wparam: key code
   kMsgKeyUp,
-  kMsgChar,          // made by translate_message from kMsgKeyDown
-  kMsgMouseMove,     // lparam: packed client position, for all mouse messages
+  kMsgChar,       // made by translate_message from kMsgKeyDown
+  kMsgMouseMove,  // lparam: packed client position, for all mouse messages
   kMsgLButtonDown,
   kMsgLButtonUp,
   kMsgRButtonDown,
@@ -65,8 +65,9 @@ struct Message {
 
 // A position as two signed 16-bit halves: x low, y high.
 constexpr std::int32_t pack_point(int x, int y) {
-  return static_cast<std::int32_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
-                                   static_cast<std::uint16_t>(x));
+  return static_cast<std::int32_t>(
+      (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+      static_cast<std::uint16_t>(x));
 }
 constexpr int point_x(std::int32_t packed) { return static_cast<std::int16_t>(packed & 0xFFFF); }
 constexpr int point_y(std::int32_t packed) {

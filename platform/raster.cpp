@@ -37,7 +37,9 @@ Box overlap(const Box& a, const Box& b) {
              std::min(a.bottom, b.bottom)};
 }
 
-Box grown(const Box& b, i64 out) { return Box{b.left - out, b.top - out, b.right + out, b.bottom + out}; }
+Box grown(const Box& b, i64 out) {
+  return Box{b.left - out, b.top - out, b.right + out, b.bottom + out};
+}
 
 // The drawing target of one call: the surface and the part of it that may be
 // touched.
@@ -167,7 +169,10 @@ void walk_line(const Rect& clip, i64 pad, i64 x0, i64 y0, i64 x1, i64 y1, Plot p
   i64 r = static_cast<i64>(start % (2 * static_cast<__int128>(n)));
   for (i64 i = first; i < last; ++i) {
     const i64 a = a0 + sa * i, b = b0 + sb * q;
-    if (x_major) plot(a, b); else plot(b, a);
+    if (x_major)
+      plot(a, b);
+    else
+      plot(b, a);
     r += 2 * m;
     if (r >= 2 * n) {
       r -= 2 * n;

@@ -18,7 +18,7 @@ namespace {
 
 constexpr unsigned kHorizontalMask = 6;  // left 0, right 2, centre 6
 constexpr unsigned kAlignRight = 2;
-constexpr unsigned kVerticalMask = 24;   // top 0, bottom 8, baseline 24
+constexpr unsigned kVerticalMask = 24;  // top 0, bottom 8, baseline 24
 constexpr unsigned kAlignBottom = 8;
 
 // `fg` laid over `bg` with 8-bit coverage `a`, each channel rounded as

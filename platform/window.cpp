@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/input_hooks.h"
 #include "platform/colour.h"
+#include "platform/input_hooks.h"
 #include "platform/objects.h"
 #include "platform/overlay.h"
 #include "platform/trace.h"
@@ -39,8 +39,8 @@ struct Window {
   WindowProc procedure = nullptr;
   Handle background = 0;
   Surface surface;
-  Rect invalid;          // empty when the window is valid
-  bool erase = false;    // sticky until the next begin_paint
+  Rect invalid;        // empty when the window is valid
+  bool erase = false;  // sticky until the next begin_paint
   bool painting = false;
   Rect paint_area;
   Handle paint_dc = 0;
@@ -111,10 +111,13 @@ void post(Handle window, std::uint16_t code, std::uint16_t wparam, std::int32_t 
 
 std::uint16_t button_code(int button, bool down) {
   switch (button) {
+    // clang-format off
     case 1: return down ? kMsgLButtonDown : kMsgLButtonUp;
     case 2: return down ? kMsgMButtonDown : kMsgMButtonUp;
     case 3: return down ? kMsgRButtonDown : kMsgRButtonUp;
-    default: return kMsgNull;  // other buttons (wheels) are not part of this window system
+    // clang-format on
+    default:
+      return kMsgNull;  // other buttons (wheels) are not part of this window system
   }
 }
 
@@ -194,10 +197,13 @@ BoxButtons box_buttons(unsigned flags) {
 
 BoxIcon box_icon(unsigned flags) {
   switch (flags & kBoxIconField) {
+    // clang-format off
     case kBoxIconStop: return BoxIcon::Stop;
     case kBoxIconQuestion: return BoxIcon::Question;
     case kBoxIconInformation: return BoxIcon::Information;
-    default: return BoxIcon::None;
+    // clang-format on
+    default:
+      return BoxIcon::None;
   }
 }
 
@@ -228,8 +234,8 @@ bool register_class(const WindowClass& window_class) {
   return true;
 }
 
-Handle create_window(const char* class_name, const char* caption, unsigned /*style*/, int x,
-                     int y, int width, int height, Handle /*instance*/) {
+Handle create_window(const char* class_name, const char* caption, unsigned /*style*/, int x, int y,
+                     int width, int height, Handle /*instance*/) {
   Core& c = core();
   auto found = class_name ? c.classes.find(class_name) : c.classes.end();
   if (found == c.classes.end()) {
@@ -243,8 +249,8 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
   if (!ensure_connected()) return 0;
   int client_width = 0;
   int client_height = 0;
-  if (!backend().open_window(class_name, caption ? caption : "", x, y, width, height,
-                             &client_width, &client_height)) {
+  if (!backend().open_window(class_name, caption ? caption : "", x, y, width, height, &client_width,
+                             &client_height)) {
     const std::string why = backend().open_failure();
     c.last_error = why.empty() ? "the display refused the window" : why;
     return 0;

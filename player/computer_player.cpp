@@ -29,7 +29,8 @@ ComputerPlayer::~ComputerPlayer() { Uninstall(); }
 void ComputerPlayer::Install() {
   installed_ = true;
   observer_ = plat::add_idle_observer([this] { OnIdle(); });
-  filter_ = plat::add_input_filter([this](const plat::NativeEvent& event) { return Passes(event); });
+  filter_ =
+      plat::add_input_filter([this](const plat::NativeEvent& event) { return Passes(event); });
 }
 
 void ComputerPlayer::Uninstall() {

@@ -45,8 +45,8 @@ class ComputerPlayer {
   void ClickDue(std::uint64_t token, int x, int y);
   void PlayMove(const GameView& view);
   void Remember(const engine::Position& position);  // with lock_ held
-  void PostExpected(Point at);  // with lock_ held
-  void Reset();                 // with lock_ held
+  void PostExpected(Point at);                      // with lock_ held
+  void Reset();                                     // with lock_ held
 
   const engine::Side side_;
   std::unique_ptr<Worker> worker_;
@@ -54,7 +54,7 @@ class ComputerPlayer {
   plat::HookId observer_ = 0;
   plat::HookId filter_ = 0;
 
-  std::mutex lock_;  // the worker's calls meet the loop's here
+  std::mutex lock_;          // the worker's calls meet the loop's here
   std::uint64_t token_ = 1;  // names the current plan; results of older ones are dropped
   bool active_ = false;      // a plan or a click is under way
   std::optional<engine::Position> planned_;

@@ -16,7 +16,7 @@ struct GameView {
   int turn = 0;
   engine::Side to_move = engine::Side::Red;
   engine::Position position;
-  int selected = -1;    // the selected piece's cell index while turn is kPieceSelected
+  int selected = -1;     // the selected piece's cell index while turn is kPieceSelected
   bool blocked = false;  // the player to move has no empty cell within reach
 };
 

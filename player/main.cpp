@@ -11,7 +11,10 @@ namespace {
 // priority 1001 on), so that a failed check even during their construction
 // ends as every fatal end does: its line, its boxes, status 3.
 struct FatalEnds {
-  FatalEnds() { plat::open_standard_streams(); plat::install_fatal_ends(); }
+  FatalEnds() {
+    plat::open_standard_streams();
+    plat::install_fatal_ends();
+  }
 };
 FatalEnds fatal_ends __attribute__((init_priority(1000)));
 

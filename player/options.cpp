@@ -132,8 +132,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string Usage(const std::string& program) {
-  return "Usage: " + program + " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
-         "       " + program + " --help | --version\n"
+  return "Usage: " + program +
+         " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
+         "       " +
+         program +
+         " --help | --version\n"
          "Kestrate X, a board game for two players at one mouse.\n"
          "\n"
          "  --computer red|blue  the computer plays that colour, you the other\n"

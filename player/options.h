@@ -18,7 +18,7 @@ struct Options {
   std::optional<Colour> computer;  // none: two people play, as without options
   int level = kDefaultLevel;
   std::optional<std::uint64_t> seed;  // none: the computer's variety differs from run to run
-  std::optional<int> scale;  // a whole display factor; none: the picture fits the screen
+  std::optional<int> scale;           // a whole display factor; none: the picture fits the screen
 };
 
 struct CommandLine {

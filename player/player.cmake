@@ -1,8 +1,8 @@
 # The computer player: above the game and the engine. main.cpp is the process
-# entry point; the worker is a thread on the desktop and slices of the page's
-# one thread in the browser.
+# entry point; the worker is a thread on the desktop and, in the browser, a
+# Web Worker running the engine's own small program (web_think.cpp).
 file(GLOB PLAYER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/player/*.cpp)
-list(FILTER PLAYER_SOURCES EXCLUDE REGEX "/(main|thread_worker|web_worker)\\.cpp$")
+list(FILTER PLAYER_SOURCES EXCLUDE REGEX "/(main|thread_worker|web_worker|web_think)\\.cpp$")
 if(EMSCRIPTEN)
   list(APPEND PLAYER_SOURCES ${PROJECT_SOURCE_DIR}/player/web_worker.cpp)
 else()
@@ -16,3 +16,15 @@ if(NOT EMSCRIPTEN)
   target_link_libraries(kx_player PUBLIC Threads::Threads)
 endif()
 target_compile_definitions(kx_player PRIVATE KX_VERSION="${PROJECT_VERSION}")
+
+# The browser's engine worker, kestrate-think.js and .wasm beside the page:
+# the thought and its two lines on the engine, nothing of the game or the
+# platform. It never waits, so it needs no asyncify.
+if(EMSCRIPTEN)
+  add_executable(kestrate_think ${PROJECT_SOURCE_DIR}/player/web_think.cpp
+                 ${PROJECT_SOURCE_DIR}/player/thinking.cpp ${PROJECT_SOURCE_DIR}/player/think_message.cpp)
+  set_target_properties(kestrate_think PROPERTIES OUTPUT_NAME kestrate-think)
+  target_link_libraries(kestrate_think PRIVATE kx_engine)
+  target_link_options(kestrate_think PRIVATE -Os -sENVIRONMENT=worker -sALLOW_MEMORY_GROWTH=1
+                      -sEXPORTED_FUNCTIONS=_main,_malloc,_free)
+endif()

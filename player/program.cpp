@@ -10,9 +10,9 @@
 #include <string>
 
 #include "gui/GUI_BOT.h"
-#include "platform/platform.h"
 #include "platform/display_scale.h"
 #include "platform/input_hooks.h"
+#include "platform/platform.h"
 #include "player/computer_player.h"
 #include "player/options.h"
 
@@ -73,8 +73,8 @@ int RunProgram(int argc, char** argv) {
   // One instance per process, none before it.
   if (!line.options.computer) return WinMain(1, 0, "", plat::kShowNormal);
 
-  const engine::Side side =
-      *line.options.computer == Colour::Blue ? engine::Side::Blue : engine::Side::Red;
+  const engine::Side side = *line.options.computer == Colour::Blue ? engine::Side::Blue
+                                                                   : engine::Side::Red;
   Level level;
   level.level = line.options.level;
   level.seed = line.options.seed;

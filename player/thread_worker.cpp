@@ -113,6 +113,8 @@ class ThreadWorker final : public Worker {
 
 }  // namespace
 
-std::unique_ptr<Worker> MakeWorker(const Level& level) { return std::make_unique<ThreadWorker>(level); }
+std::unique_ptr<Worker> MakeWorker(const Level& level) {
+  return std::make_unique<ThreadWorker>(level);
+}
 
 }  // namespace player

@@ -1,6 +1,7 @@
 // What the computer player does away from the loop's turn: thinking, and
 // clicks that are due later. On the desktop a thread of its own; in the
-// browser, slices run on the page's one thread while the loop is idle.
+// browser a Web Worker thinks, and the page's one thread takes its answers
+// and times the clicks while the loop is idle.
 #pragma once
 
 #include <cstdint>
@@ -28,7 +29,8 @@ class Worker {
   virtual void ClickLater(int x, int y, double seconds, std::uint64_t token) = 0;
   // Stops the thought at once and forgets the click; neither reaches the sink.
   virtual void Abandon() = 0;
-  // On the loop thread at the end of every idle look (for a build without threads).
+  // On the loop thread at the end of every idle look (for a build without threads:
+  // it hands on what has come in and what is due).
   virtual void RunWhileIdle() {}
   // Stops for good; the sink is never called after it returns.
   virtual void Shutdown() = 0;

@@ -52,8 +52,9 @@ bool WriteArea(const plat::Surface& s, const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc != 5 && argc != 6) {
-    std::fprintf(stderr,
-                 "usage: kestrate_computer_reference LEVEL SEED PERSON_SEED OUTPUT_FOLDER [PICTURE]\n");
+    std::fprintf(
+        stderr,
+        "usage: kestrate_computer_reference LEVEL SEED PERSON_SEED OUTPUT_FOLDER [PICTURE]\n");
     return 2;
   }
   player::Level level;

@@ -52,9 +52,9 @@ std::string Metrics(FT_Face face) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   char line[256];
   std::snprintf(line, sizeof line, "family \"%s\" style \"%s\" flags %ld em %d win %d/%d",
-                face->family_name ? face->family_name : "", face->style_name ? face->style_name : "",
-                static_cast<long>(face->style_flags), face->units_per_EM,
-                os2 ? os2->usWinAscent : -1, os2 ? os2->usWinDescent : -1);
+                face->family_name ? face->family_name : "",
+                face->style_name ? face->style_name : "", static_cast<long>(face->style_flags),
+                face->units_per_EM, os2 ? os2->usWinAscent : -1, os2 ? os2->usWinDescent : -1);
   return line;
 }
 

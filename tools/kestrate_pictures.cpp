@@ -74,13 +74,19 @@ int main(int argc, char** argv) {
       },
       // A new game on map 1, Red first again, in which Red takes Blue's last piece.
       [] { plat::headless::post_click(225, 125); },
-      [] { ClickCell(1, 1); }, [] { ClickCell(2, 2); },  // Red steps
-      [] { ClickCell(8, 8); }, [] { ClickCell(6, 8); },  // Blue jumps
-      [] { ClickCell(2, 2); }, [] { ClickCell(3, 3); },  // Red steps
-      [] { ClickCell(6, 8); }, [] { ClickCell(4, 8); },  // Blue jumps
-      [] { ClickCell(3, 3); }, [] { ClickCell(4, 4); },  // Red steps
-      [] { ClickCell(4, 8); }, [] { ClickCell(4, 6); },  // Blue jumps
-      [] { ClickCell(4, 4); },                            // Red selects
+      [] { ClickCell(1, 1); },
+      [] { ClickCell(2, 2); },  // Red steps
+      [] { ClickCell(8, 8); },
+      [] { ClickCell(6, 8); },  // Blue jumps
+      [] { ClickCell(2, 2); },
+      [] { ClickCell(3, 3); },  // Red steps
+      [] { ClickCell(6, 8); },
+      [] { ClickCell(4, 8); },  // Blue jumps
+      [] { ClickCell(3, 3); },
+      [] { ClickCell(4, 4); },  // Red steps
+      [] { ClickCell(4, 8); },
+      [] { ClickCell(4, 6); },  // Blue jumps
+      [] { ClickCell(4, 4); },  // Red selects
       [&] {
         want_won = true;
         ClickCell(4, 5);  // next to Blue's only piece: converted, Red has won

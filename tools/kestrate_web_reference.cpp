@@ -40,7 +40,7 @@ bool ReadScript(const std::string& path, std::vector<Step>* steps) {
     std::istringstream words(line);
     Step s;
     if (!(words >> s.verb) || s.verb[0] == '#') continue;
-    const bool ok = s.verb == "click" ? static_cast<bool>(words >> s.x >> s.y)
+    const bool ok = s.verb == "click"  ? static_cast<bool>(words >> s.x >> s.y)
                     : s.verb == "snap" ? static_cast<bool>(words >> s.name)
                                        : false;
     if (!ok) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version of Kestrate X into web/: the page (index.html,
-# app.js), the program (kestrate.js, kestrate.wasm), the web app manifest with
+# app.js), the program (kestrate.js, kestrate.wasm), the computer's engine
+# for its Web Worker (kestrate-think.js, kestrate-think.wasm), the web app manifest with
 # its icons, and the service worker that keeps all of them for offline play.
 #
 # Text must come out with the same pixels as on the desktop, so FreeType is
@@ -91,12 +92,13 @@ done
 emcmake cmake -S "$root" -B "$build/game" -DCMAKE_BUILD_TYPE=MinSizeRel \
   -DKX_WEB_FREETYPE="$ft_prefix" -DKX_WEB_FONT_DIR="$build/fonts" \
   -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
-cmake --build "$build/game" --target kestrate_web -j"$jobs"
+cmake --build "$build/game" --target kestrate_web kestrate_think -j"$jobs"
 
 # --- The page, its icons, its manifest and its service worker --------------
 out=$root/web
 mkdir -p "$out/icons"
-cp "$build/game/kestrate.js" "$build/game/kestrate.wasm" "$out/"
+cp "$build/game/kestrate.js" "$build/game/kestrate.wasm" "$build/game/kestrate-think.js" \
+  "$build/game/kestrate-think.wasm" "$out/"
 cp "$out/page.html" "$out/index.html"
 # The icon is drawn on whole pixels at 64 x 64: 192 and 512 are whole
 # multiples of it. The maskable one keeps the board inside the middle 50%,
@@ -107,4 +109,4 @@ rsvg-convert -w 512 -h 512 "$icon" -o "$out/icons/kestrate-512.png"
 rsvg-convert -w 256 -h 256 --page-width 512 --page-height 512 --left 128 --top 128 \
   --background-color white "$icon" -o "$out/icons/kestrate-maskable-512.png"
 node "$root/tools/web-stamp.js" "$out"
-echo "web-build: built web/ (index.html, app.js, kestrate.js, kestrate.wasm, manifest, icons, sw.js)"
+echo "web-build: built web/ (index.html, app.js, kestrate.js, kestrate.wasm, kestrate-think.js, kestrate-think.wasm, manifest, icons, sw.js)"

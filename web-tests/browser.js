@@ -112,6 +112,22 @@ class Game {
   }
 }
 
+// Where two RGBA areas of the game differ: the count and the first few positions.
+function differences(a, b) {
+  const found = [];
+  let count = 0;
+  for (let i = 0; i < a.length; i += 4) {
+    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+      if (found.length < 5) {
+        const p = i / 4;
+        found.push(`${p % AREA.width},${Math.floor(p / AREA.width)}`);
+      }
+      count++;
+    }
+  }
+  return {count, found};
+}
+
 // The script shared with the headless reference program.
 function readScript(file = path.join(__dirname, "script.txt")) {
   return fs.readFileSync(file, "utf8").split("\n").map((l) => l.trim().split(/\s+/))
@@ -119,4 +135,4 @@ function readScript(file = path.join(__dirname, "script.txt")) {
       .map((w) => (w[0] === "click" ? {click: [Number(w[1]), Number(w[2])]} : {snap: w[1]}));
 }
 
-module.exports = {openGame, readScript, AREA, COLOURS, root, webFolder, chromiumPath};
+module.exports = {openGame, readScript, differences, AREA, COLOURS, root, webFolder, chromiumPath};

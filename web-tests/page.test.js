@@ -1,5 +1,6 @@
 // What the page says around the game: a loading line until the first paint,
-// and a clear message where WebAssembly cannot run.
+// and a clear message where WebAssembly cannot run or the program cannot be
+// fetched.
 "use strict";
 const test = require("node:test");
 const assert = require("node:assert/strict");
@@ -36,6 +37,21 @@ test("without WebAssembly the page says so and starts nothing", async () => {
     assert.match(await status.innerText(), /needs WebAssembly/);
     assert.equal(await game.page.locator("canvas").count(), 0);
     assert.equal(await game.page.evaluate(() => typeof window.Module), "undefined");
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test("a program that cannot be fetched is a load failure, not a crash", async () => {
+  const game = await openGame({waitForMenu: false});
+  try {
+    await game.page.route("**/kestrate.wasm", (route) => route.abort());
+    await game.page.reload();
+    const status = game.page.locator("#kx-status");
+    await game.page.waitForFunction(() => /could not be loaded/.test(document.getElementById("kx-status").textContent));
+    assert.ok(await status.isVisible());
+    assert.equal(await game.page.evaluate(() => performance.getEntriesByName("kx-first-paint").length), 0);
     assert.deepEqual(game.errors, []);
   } finally {
     await game.close();

@@ -8,27 +8,11 @@ const {execFileSync} = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const {openGame, readScript, AREA, root} = require("./browser.js");
+const {openGame, readScript, differences, AREA, root} = require("./browser.js");
 
 const reference = process.env.KX_WEB_REFERENCE ||
                   path.join(root, process.env.BUILD || "build", "kestrate_web_reference");
 const script = path.join(__dirname, "script.txt");
-
-// Where two RGBA areas differ: the count and the first few positions.
-function differences(a, b) {
-  const found = [];
-  let count = 0;
-  for (let i = 0; i < a.length; i += 4) {
-    if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
-      if (found.length < 5) {
-        const p = i / 4;
-        found.push(`${p % AREA.width},${Math.floor(p / AREA.width)}`);
-      }
-      count++;
-    }
-  }
-  return {count, found};
-}
 
 test("the web build draws what the headless desktop backend draws", async () => {
   assert.ok(fs.existsSync(reference), `${reference} is missing: build the desktop tree first`);

@@ -63,6 +63,10 @@
     return;
   }
 
+  // The program compiles as it arrives, while the scripts load and run: left
+  // to kestrate.js, it would start only once both scripts had run.
+  const program = compileProgram("kestrate.wasm");
+
   // In the sharp mode this canvas, at the blown-up size, is what is seen;
   // the game's canvas stays beneath it and takes the input.
   const sharp = document.createElement("canvas");
@@ -107,6 +111,21 @@
     const query = window.matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
     query.addEventListener("change", () => { layout(); watchDensity(); }, {once: true});
   }
+
+  // Streamed, the program compiles as its bytes arrive. A server that sends
+  // it under another type than application/wasm defeats that: the bytes are
+  // then compiled whole.
+  function compileProgram(url) {
+    const get = () => fetch(url, {credentials: "same-origin"});
+    const whole = () => get().then((response) => {
+      if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
+      return response.arrayBuffer();
+    }).then((data) => WebAssembly.compile(data));
+    if (typeof WebAssembly.compileStreaming !== "function") return whole();
+    return WebAssembly.compileStreaming(get()).catch(whole);
+  }
+
+  const loadFailed = () => say("Kestrate X could not be loaded. Check the connection and reload the page.");
 
   let painted = false;
   function firstPaint() {
@@ -158,6 +177,15 @@
       say("Kestrate X could not start, or stopped with an error (the browser's console has " +
           "the details). Reload the page to try again.");
     },
+    // The program compiled above, with the imports kestrate.js gives it.
+    instantiateWasm(imports, receive) {
+      program.then((module) => WebAssembly.instantiate(module, imports).then((instance) => [instance, module]))
+        .then(([instance, module]) => receive(instance, module), (e) => {
+          console.error(`Kestrate X could not be loaded: ${e.message}`);
+          loadFailed();
+        });
+      return {};
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
   };
@@ -168,7 +196,7 @@
     const script = document.createElement("script");
     script.src = src;
     script.async = false;
-    script.onerror = () => say("Kestrate X could not be loaded. Check the connection and reload the page.");
+    script.onerror = loadFailed;
     document.body.append(script);
   }
 })();

@@ -42,10 +42,14 @@ constexpr int kLargestClient = 0x7FFF;
 unsigned box_flags(BoxButtons buttons, BoxIcon icon) {
   const unsigned button_flags = buttons == BoxButtons::YesNo ? kBoxYesNo : kBoxOk;
   switch (icon) {
-    case BoxIcon::Stop: return button_flags | kBoxIconStop;
-    case BoxIcon::Information: return button_flags | kBoxIconInformation;
-    case BoxIcon::Question: return button_flags | kBoxIconQuestion;
-    case BoxIcon::None: break;
+    case BoxIcon::Stop:
+      return button_flags | kBoxIconStop;
+    case BoxIcon::Information:
+      return button_flags | kBoxIconInformation;
+    case BoxIcon::Question:
+      return button_flags | kBoxIconQuestion;
+    case BoxIcon::None:
+      break;
   }
   return button_flags;
 }

@@ -37,7 +37,9 @@ void post_click(int x, int y) {
   push(NativeEvent::Kind::ButtonUp, 1, x, y);
 }
 
-void post_button_down(int button, int x, int y) { push(NativeEvent::Kind::ButtonDown, button, x, y); }
+void post_button_down(int button, int x, int y) {
+  push(NativeEvent::Kind::ButtonDown, button, x, y);
+}
 void post_button_up(int button, int x, int y) { push(NativeEvent::Kind::ButtonUp, button, x, y); }
 
 void post_key(int key) {

@@ -19,19 +19,19 @@ void reset(int screen_width = 1024, int screen_height = 768);
 
 // Outer frame of a headless window: the client area is the outer size less
 // these (a caption and borders, as on a desktop).
-constexpr int kFrameWidth = 8;     // left + right borders
-constexpr int kFrameHeight = 30;   // caption + top + bottom borders
+constexpr int kFrameWidth = 8;    // left + right borders
+constexpr int kFrameHeight = 30;  // caption + top + bottom borders
 
 // Input, delivered to the one open window the way the window system would.
-void post_click(int x, int y);                 // left press, then release
+void post_click(int x, int y);  // left press, then release
 void post_button_down(int button, int x, int y);
 void post_button_up(int button, int x, int y);
-void post_key(int key);                        // key down, then up
-void post_key_down(int key);                   // alone: a key held (its repeats)
-void post_motion(int x, int y);                // the pointer moved to (x, y)
-void post_expose();                            // the whole window uncovered
+void post_key(int key);          // key down, then up
+void post_key_down(int key);     // alone: a key held (its repeats)
+void post_motion(int x, int y);  // the pointer moved to (x, y)
+void post_expose();              // the whole window uncovered
 void post_resize(int client_width, int client_height);
-void post_close();                             // the user closes the window
+void post_close();  // the user closes the window
 
 // Called by get_message whenever nothing waits. It may post more input and
 // return true to go on; returning false (or no handler) closes the window,

@@ -9,7 +9,8 @@ namespace plat {
 constexpr int kIconSize = 64;
 
 // Colour of each letter of the rows below, 0xRRGGBB, from 'a' on.
-constexpr std::uint32_t kIconColours[] = {0x000000, 0xFF0000, 0xFFFF00, 0xFFFFFF, 0x808080, 0x0000FF};
+constexpr std::uint32_t kIconColours[] = {0x000000, 0xFF0000, 0xFFFF00,
+                                          0xFFFFFF, 0x808080, 0x0000FF};
 
 constexpr const char* kIconRows[] = {
     "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",

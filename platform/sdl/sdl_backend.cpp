@@ -12,8 +12,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/overlay.h"
 #include "platform/display_scale.h"
+#include "platform/overlay.h"
 #include "platform/sdl/connect_failure.h"
 #include "platform/sdl/sdl_driver.h"
 #include "platform/sdl/sdl_icon.h"
@@ -34,6 +34,7 @@ int virtual_key(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
   if (key >= SDLK_0 && key <= SDLK_9) return key;
   if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+  // clang-format off
   switch (key) {
     case SDLK_BACKSPACE: return 0x08;
     case SDLK_TAB: return 0x09;
@@ -58,6 +59,7 @@ int virtual_key(SDL_Keycode key) {
     case SDLK_INSERT: return 0x2D;
     case SDLK_DELETE: return 0x2E;
     default: return 0;
+      // clang-format on
   }
 }
 
@@ -119,8 +121,8 @@ class SdlBackend final : public Backend {
   int screen_width() override { return scale_.surface_size(screen_w_); }
   int screen_height() override { return scale_.surface_size(screen_h_); }
 
-  bool open_window(const char* class_name, const char* caption, int x, int y, int width,
-                   int height, int* client_width, int* client_height) override {
+  bool open_window(const char* class_name, const char* caption, int x, int y, int width, int height,
+                   int* client_width, int* client_height) override {
     if (!connected_ || window_) return false;
     open_failure_.clear();
     // A window asked for at the size of the screen gets the whole screen,
@@ -195,15 +197,19 @@ class SdlBackend final : public Backend {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          kAnswerOk, "OK"}};
     SDL_MessageBoxButtonData yes_or_no[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"},
-        {0, kAnswerNo, "No"}};
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "Yes"}, {0, kAnswerNo, "No"}};
     SDL_MessageBoxData box{};
     switch (icon) {
-      case BoxIcon::Stop: box.flags = SDL_MESSAGEBOX_ERROR; break;
+      case BoxIcon::Stop:
+        box.flags = SDL_MESSAGEBOX_ERROR;
+        break;
       // There is no question-mark icon; the information icon stands in for it.
       case BoxIcon::Information:
-      case BoxIcon::Question: box.flags = SDL_MESSAGEBOX_INFORMATION; break;
-      case BoxIcon::None: break;
+      case BoxIcon::Question:
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        break;
+      case BoxIcon::None:
+        break;
     }
     box.flags |= SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     box.window = owned ? window_ : nullptr;
@@ -314,8 +320,9 @@ class SdlBackend final : public Backend {
   // the window in a true-colour visual of the screen, where there is one.
   bool create_window(const char* caption) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      window_ = SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
-                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      window_ =
+          SDL_CreateWindow(caption ? caption : "", outer_x_, outer_y_, outer_w_, outer_h_,
+                           SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (!window_) return false;
       const char* why = nullptr;
       if (presenter_.attach(window_, &why)) break;

@@ -68,7 +68,8 @@ bool wayland_compositor_answers(std::string* why) {
     reason = std::string("no socket for Wayland: ") + std::strerror(errno);
     return false;
   }
-  const bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool answered = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) ==
+                        0;
   if (!answered) reason = "no Wayland compositor at " + path + ": " + std::strerror(errno);
   close(fd);
   return answered;

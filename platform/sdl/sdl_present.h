@@ -27,8 +27,7 @@ class Presenter {
 
   // Puts `area` of the surface on screen at `scale`, in a client area of
   // width x height window pixels (the frame buffer's size, which follows it).
-  void present(const Surface& surface, const Rect& area, const Scale& scale, int width,
-               int height);
+  void present(const Surface& surface, const Rect& area, const Scale& scale, int width, int height);
 
  private:
   bool frame(int width, int height, FrameBuffer* out);

@@ -18,9 +18,7 @@ int Scale::surface_size(int window_pixels) const {
   return static_cast<int>(std::ceil(window_pixels / factor - 1e-9));
 }
 
-int Scale::to_surface(int p) const {
-  return static_cast<int>(std::floor((p + 0.5) / factor));
-}
+int Scale::to_surface(int p) const { return static_cast<int>(std::floor((p + 0.5) / factor)); }
 
 int Scale::to_window(int v) const { return static_cast<int>(std::ceil(v * factor - 1e-9)); }
 
@@ -45,6 +43,7 @@ Colour blend(Colour a, Colour b, int weight) {
 }
 
 void store(std::uint8_t* at, int bytes, std::uint32_t pixel) {
+  // clang-format off
   switch (bytes) {
     case 4: std::memcpy(at, &pixel, 4); break;
     case 3:
@@ -58,6 +57,7 @@ void store(std::uint8_t* at, int bytes, std::uint32_t pixel) {
       break;
     }
     default: *at = static_cast<std::uint8_t>(pixel); break;
+      // clang-format on
   }
 }
 
@@ -97,14 +97,16 @@ void SharpScaler::build_taps(double factor, int from, int to, int surface_size,
   }
 }
 
-void SharpScaler::draw_row(const Surface& surface, const Tap& row, int x0, std::uint8_t* out) const {
+void SharpScaler::draw_row(const Surface& surface, const Tap& row, int x0,
+                           std::uint8_t* out) const {
   const Colour* top = &surface.pixels[static_cast<std::size_t>(row.first) * surface.width];
   const Colour* bottom = &surface.pixels[static_cast<std::size_t>(row.second) * surface.width];
   const int bytes = layout_.bytes;
   for (std::size_t k = 0; k < columns_.size(); ++k) {
     const Tap& c = columns_[k];
     Colour pixel = blend(top[c.first], top[c.second], c.weight);
-    if (row.weight) pixel = blend(pixel, blend(bottom[c.first], bottom[c.second], c.weight), row.weight);
+    if (row.weight)
+      pixel = blend(pixel, blend(bottom[c.first], bottom[c.second], c.weight), row.weight);
     store(out + static_cast<std::size_t>(x0 + k) * bytes, bytes, encode(pixel));
   }
 }

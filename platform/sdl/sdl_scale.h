@@ -60,8 +60,7 @@ class SharpScaler {
   void draw(const Surface& surface, const Scale& scale, const Rect& out, void* frame, int pitch,
             int frame_w, int frame_h);
   // Fills window pixels `out` (clipped likewise) with one colour.
-  void fill(const Rect& out, Colour colour, void* frame, int pitch, int frame_w,
-            int frame_h) const;
+  void fill(const Rect& out, Colour colour, void* frame, int pitch, int frame_w, int frame_h) const;
 
  private:
   // Per window column (or row): the surface pixel it starts in, the next one,

@@ -84,7 +84,8 @@ bool manager_offers_request(Display* d, Atom request) {
   unsigned long n = 0, after = 0;
   unsigned char* data = nullptr;
   if (XGetWindowProperty(d, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &n, &after,
-                         &data) != Success || !data) {
+                         &data) != Success ||
+      !data) {
     return false;
   }
   bool offered = false;

@@ -55,8 +55,7 @@ void end_on_x11_failure(const char* what) {
 void end_on_lost_connection(Display* display) {
   // The name is kept in the Display itself: nothing is asked of the server.
   char what[300];
-  std::snprintf(what, sizeof what, "lost the connection to the display %s",
-                DisplayString(display));
+  std::snprintf(what, sizeof what, "lost the connection to the display %s", DisplayString(display));
   end_on_x11_failure(what);
 }
 
@@ -76,16 +75,17 @@ bool wait_watching_x11_connection(SDL_Window* window, double seconds) {
   Display* display = x11_display_of(window);
   if (display == nullptr) return false;
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point until =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+  const Clock::time_point until = Clock::now() +
+                                  std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds > 0 ? seconds : 0));
   // Only the server's hang-up wakes the wait: events that arrive meanwhile
   // stay unread in the socket for SDL, and do not end the wait early.
   pollfd watch{ConnectionNumber(display), POLLRDHUP, 0};
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
     const long long ns = left.count() > 0 ? left.count() : 0;
-    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    const timespec timeout{static_cast<time_t>(ns / 1'000'000'000),
+                           static_cast<long>(ns % 1'000'000'000)};
     const int ready = ppoll(&watch, 1, &timeout, nullptr);
     if (ready > 0 && (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)))
       end_on_lost_connection(display);

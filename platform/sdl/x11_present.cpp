@@ -104,8 +104,8 @@ class X11Image {
     // and no crash can leave it behind.
     shmctl(shm_.shmid, IPC_RMID, nullptr);
     if (shm_.shmaddr == reinterpret_cast<char*>(-1)) return drop_shared();
-    // The pages all at once, instead of one fault each as the first frame is
-    // written: a 4K frame is 8000 pages.
+      // The pages all at once, instead of one fault each as the first frame is
+      // written: a 4K frame is 8000 pages.
 #if defined(MADV_POPULATE_WRITE)
     madvise(shm_.shmaddr, size, MADV_POPULATE_WRITE);
 #endif
@@ -213,7 +213,8 @@ unsigned long true_colour_visual_for(SDL_Window* window) {
   int depth = 0;
   for (int k = 0; k < count; ++k) {
     const bool own_depth = found[k].depth == attributes.depth;
-    if ((own_depth || found[k].depth > depth) && found[k].depth <= 32 && depth != attributes.depth) {
+    if ((own_depth || found[k].depth > depth) && found[k].depth <= 32 &&
+        depth != attributes.depth) {
       depth = found[k].depth;
       id = found[k].visualid;
     }

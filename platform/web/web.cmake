@@ -16,15 +16,19 @@ add_library(kx_support STATIC ${SUPPORT_SOURCES})
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS platform/*.cpp)
 list(FILTER PLATFORM_SOURCES EXCLUDE REGEX "/(fonts_resolve_fontconfig|png)\\.cpp$")
 file(GLOB PLATFORM_WEB_SOURCES CONFIGURE_DEPENDS platform/web/*.cpp)
-add_library(kx_platform STATIC ${PLATFORM_SOURCES} ${PLATFORM_WEB_SOURCES})
+add_library(kx_platform STATIC ${PLATFORM_SOURCES})
 target_link_libraries(kx_platform PUBLIC kx_support kx_web_freetype)
+# The backend: the core reaches it by name, so its objects go in whole.
+add_library(kx_platform_web OBJECT ${PLATFORM_WEB_SOURCES})
+target_link_libraries(kx_platform_web PUBLIC kx_platform)
 
 file(GLOB GUI_SOURCES CONFIGURE_DEPENDS gui/*.cpp)
 add_library(kx_gui STATIC ${GUI_SOURCES})
 target_link_libraries(kx_gui PUBLIC kx_platform kx_support)
 
 file(GLOB GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
-add_library(kx_game STATIC ${GAME_SOURCES})
+# The framework reaches the game object and its globals by name.
+add_library(kx_game OBJECT ${GAME_SOURCES})
 target_link_libraries(kx_game PUBLIC kx_gui kx_support)
 
 file(GLOB KEYBOARD_SOURCES CONFIGURE_DEPENDS keyboard/*.cpp)
@@ -50,8 +54,7 @@ endforeach()
 include(player/player.cmake)
 add_executable(kestrate_web player/main.cpp)
 set_target_properties(kestrate_web PROPERTIES OUTPUT_NAME kestrate LINK_DEPENDS "${KX_WEB_FONT_FILES}")
-target_link_libraries(kestrate_web PRIVATE kx_keyboard -Wl,--whole-archive kx_game -Wl,--no-whole-archive
-                      kx_player kx_engine kx_gui -Wl,--whole-archive kx_platform -Wl,--no-whole-archive)
+target_link_libraries(kestrate_web PRIVATE kx_keyboard kx_player kx_engine kx_game kx_platform_web)
 target_link_options(kestrate_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
                     -sINITIAL_MEMORY=33554432 ${KX_WEB_FONT_FLAGS})

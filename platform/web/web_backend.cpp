@@ -7,16 +7,18 @@
 // The page gives the canvas as Module.canvas (or an element with the id
 // "kx-canvas"); it may give Module.screenSize() (the screen, [width, height]
 // in surface pixels; the viewport when absent) and Module.onPresent(x, y, w,
-// h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript side: its
-// `idle` is true while the program waits with nothing to do (which is when a
-// script driving the page may look at it), and `events` counts the events the
-// page has queued.
+// h) (told of every area put on the canvas). Module.kx is the backend's state on the JavaScript
+// side: its `idle` is true while the program waits with nothing to do (which is when a script
+// driving the page may look at it), and `events` counts the events the page has queued; its
+// `wakeUp()` ends a wait of the program's as Backend::wake does, for a script of the page that has
+// something for it (an answer from a Web Worker).
 
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/backend.h"
 #include "platform/overlay.h"
@@ -92,6 +94,16 @@ EM_JS(void, kx_connect, (), {
     push([3, 0, w, h]);
   });
   kx.screen = () => (Module.screenSize ? Module.screenSize() : [window.innerWidth, window.innerHeight]);
+  // An empty event ends a wait (and is not counted as the page's input).
+  kx.wakeUp = () => {
+    kx.queue.push([0, 0, 0, 0]);
+    kx.idle = false;
+    if (kx.wake) {
+      const wake = kx.wake;
+      kx.wake = null;
+      wake();
+    }
+  };
 });
 
 EM_JS(int, kx_screen_width, (), { return Module.kx.screen()[0]; });
@@ -119,17 +131,8 @@ EM_ASYNC_JS(void, kx_wait, (), {
   await new Promise((resolve) => { kx.wake = resolve; });
 });
 
-// An empty event ends a wait (and is not counted as the page's input).
 EM_JS(void, kx_wake, (), {
-  const kx = Module.kx;
-  if (!kx) return;
-  kx.queue.push([0, 0, 0, 0]);
-  kx.idle = false;
-  if (kx.wake) {
-    const wake = kx.wake;
-    kx.wake = null;
-    wake();
-  }
+  if (Module.kx) Module.kx.wakeUp();
 });
 
 // `rgba` holds the area's rows, `w` x `h`, to go at (x, y) of a canvas of
@@ -186,8 +189,8 @@ class WebBackend final : public Backend {
   int screen_width() override { return std::max(1, kx_screen_width()); }
   int screen_height() override { return std::max(1, kx_screen_height()); }
 
-  bool open_window(const char* /*class_name*/, const char* caption, int /*x*/, int /*y*/,
-                   int width, int height, int* client_width, int* client_height) override {
+  bool open_window(const char* /*class_name*/, const char* caption, int /*x*/, int /*y*/, int width,
+                   int height, int* client_width, int* client_height) override {
     if (open_ || width <= 0 || height <= 0) return false;
     open_ = true;
     // A page has no frame: the client area is the whole window.
@@ -208,13 +211,14 @@ class WebBackend final : public Backend {
     const int h = r.bottom - r.top;
     // 0x00BBGGRR in memory is the bytes R, G, B, 0: the canvas's order, with
     // the alpha byte to make opaque.
-    rgba_.resize(static_cast<std::size_t>(w) * h);
+    std::uint32_t* rgba = rgba_buffer(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
-      const Colour* src = &surface.pixels[static_cast<std::size_t>(r.top + y) * surface.width + r.left];
-      std::uint32_t* dst = &rgba_[static_cast<std::size_t>(y) * w];
+      const Colour* src =
+          &surface.pixels[static_cast<std::size_t>(r.top + y) * surface.width + r.left];
+      std::uint32_t* dst = &rgba[static_cast<std::size_t>(y) * w];
       for (int x = 0; x < w; ++x) dst[x] = src[x] | 0xFF000000u;
     }
-    kx_present(rgba_.data(), r.left, r.top, w, h, surface.width, surface.height);
+    kx_present(rgba, r.left, r.top, w, h, surface.width, surface.height);
     present_overlay(r);
     kx_presented(r.left, r.top, w, h);
   }
@@ -245,7 +249,8 @@ class WebBackend final : public Backend {
     switch (raw[0]) {
       case kJsButtonDown:
       case kJsButtonUp:
-        ev.kind = raw[0] == kJsButtonDown ? NativeEvent::Kind::ButtonDown : NativeEvent::Kind::ButtonUp;
+        ev.kind = raw[0] == kJsButtonDown ? NativeEvent::Kind::ButtonDown
+                                          : NativeEvent::Kind::ButtonUp;
         ev.button = raw[1];
         ev.x = raw[2];
         ev.y = raw[3];
@@ -297,7 +302,19 @@ class WebBackend final : public Backend {
  private:
   bool connected_ = false;
   bool open_ = false;
-  std::vector<std::uint32_t> rgba_;
+  // Room for `pixels`, every one written before it is read: growing it
+  // clears nothing (clearing a whole screen's worth costs milliseconds of the
+  // first paint).
+  std::uint32_t* rgba_buffer(std::size_t pixels) {
+    if (pixels > rgba_size_) {
+      rgba_.reset(new std::uint32_t[pixels]);
+      rgba_size_ = pixels;
+    }
+    return rgba_.get();
+  }
+
+  std::unique_ptr<std::uint32_t[]> rgba_;
+  std::size_t rgba_size_ = 0;
 };
 
 }  // namespace

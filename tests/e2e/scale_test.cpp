@@ -23,19 +23,19 @@ struct FitCase {
 
 TEST(FitScale, LargestFactorAtWhichThePictureFitsFromOneAndAHalfOn) {
   const FitCase cases[] = {
-      {1024, 768, 0, 1},      // 1.28 times: left as it was
+      {1024, 768, 0, 1},  // 1.28 times: left as it was
       {1366, 768, 0, 1},
       {1034, 899, 0, 1},      // just short of 1.5 in height
       {1035, 900, 0, 1.5},    // 1.5 both ways
       {1918, 1050, 0, 1.75},  // 1920 x 1080 less a typical frame
       {1920, 1080, 0, 1.8},
-      {2070, 1800, 0, 3},     // a whole factor when it fits exactly
+      {2070, 1800, 0, 3},  // a whole factor when it fits exactly
       {2560, 1440, 0, 2.4},
       {3840, 2160, 0, 3.6},
       {1600, 4000, 0, 1600.0 / 690},  // a tall client: the width decides
-      {0, 0, 0, 1},           // a display that reports nothing
-      {1920, 1080, 1, 1},     // forced: the old look
-      {1024, 768, 3, 3},      // forced beyond the screen: the user's choice
+      {0, 0, 0, 1},                   // a display that reports nothing
+      {1920, 1080, 1, 1},             // forced: the old look
+      {1024, 768, 3, 3},              // forced beyond the screen: the user's choice
   };
   for (const FitCase& c : cases) {
     EXPECT_DOUBLE_EQ(plat::fit_scale(c.width, c.height, c.forced), c.factor)
@@ -88,7 +88,8 @@ constexpr Colour kBlack = 0x000000;
 TEST(SharpScaler, WholeFactorMakesExactBlocks) {
   plat::Surface s = make_surface(4, 3, kWhite);
   for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) s.at(x, y) = static_cast<Colour>((x * 40) | (y * 70) << 8 | 0x30 << 16);
+    for (int x = 0; x < 4; ++x)
+      s.at(x, y) = static_cast<Colour>((x * 40) | (y * 70) << 8 | 0x30 << 16);
   Frame f(12, 9);
   draw(s, 3, &f);
   for (int y = 0; y < 9; ++y) {

@@ -62,7 +62,7 @@ std::int32_t procedure(plat::Handle window, std::uint16_t message, std::uint16_t
       return 0;
     case plat::kMsgRButtonUp:
       std::printf("answer %d\n", plat::message_box(window, "Go on?", "Probe question",
-                                                    plat::kBoxYesNo | plat::kBoxIconQuestion));
+                                                   plat::kBoxYesNo | plat::kBoxIconQuestion));
       std::fflush(stdout);
       return 0;
     case plat::kMsgDestroy:
@@ -85,8 +85,8 @@ int main() {
 
   const int width = plat::screen_width();
   const int height = plat::screen_height();
-  const plat::Handle window = plat::create_window("MyGui", "Window probe", plat::kStyleOverlapped,
-                                                  0, 0, width, height, 0);
+  const plat::Handle window =
+      plat::create_window("MyGui", "Window probe", plat::kStyleOverlapped, 0, 0, width, height, 0);
   if (!window) {
     std::fprintf(stderr, "%s: cannot open the window: %s\n", program_invocation_short_name,
                  plat::last_error());

@@ -17,10 +17,32 @@ namespace {
 
 // The header is 25 big-endian 32-bit fields, then the window's name.
 enum Field {
-  kHeaderSize, kFileVersion, kPixmapFormat, kPixmapDepth, kPixmapWidth, kPixmapHeight, kXOffset,
-  kByteOrder, kBitmapUnit, kBitmapBitOrder, kBitmapPad, kBitsPerPixel, kBytesPerLine,
-  kVisualClass, kRedMask, kGreenMask, kBlueMask, kBitsPerRgb, kColormapEntries, kColourCount,
-  kWindowWidth, kWindowHeight, kWindowX, kWindowY, kWindowBorderWidth, kFieldCount
+  kHeaderSize,
+  kFileVersion,
+  kPixmapFormat,
+  kPixmapDepth,
+  kPixmapWidth,
+  kPixmapHeight,
+  kXOffset,
+  kByteOrder,
+  kBitmapUnit,
+  kBitmapBitOrder,
+  kBitmapPad,
+  kBitsPerPixel,
+  kBytesPerLine,
+  kVisualClass,
+  kRedMask,
+  kGreenMask,
+  kBlueMask,
+  kBitsPerRgb,
+  kColormapEntries,
+  kColourCount,
+  kWindowWidth,
+  kWindowHeight,
+  kWindowX,
+  kWindowY,
+  kWindowBorderWidth,
+  kFieldCount
 };
 constexpr std::uint32_t kVersion = 7;
 constexpr std::uint32_t kZPixmap = 2;
@@ -76,8 +98,8 @@ int main(int argc, char** argv) {
   const std::uint64_t height = h[kPixmapHeight];
   const std::uint64_t stride = h[kBytesPerLine];
   if (stride < width * (bpp / 8)) fail("lines shorter than the picture");
-  const std::uint64_t data_at =
-      std::uint64_t{h[kHeaderSize]} + std::uint64_t{h[kColourCount]} * kColourEntrySize;
+  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} +
+                                std::uint64_t{h[kColourCount]} * kColourEntrySize;
   if (data_at > d.size() || (d.size() - data_at) / stride < height) fail("picture cut short");
   const bool msb_first = h[kByteOrder] != 0;
 
@@ -89,7 +111,8 @@ int main(int argc, char** argv) {
       fail("point " + std::to_string(x) + "," + std::to_string(y) + " outside the " +
            std::to_string(width) + "x" + std::to_string(height) + " picture");
     }
-    const std::size_t at = static_cast<std::size_t>(data_at + static_cast<std::uint64_t>(y) * stride +
+    const std::size_t at = static_cast<std::size_t>(data_at +
+                                                    static_cast<std::uint64_t>(y) * stride +
                                                     static_cast<std::uint64_t>(x) * (bpp / 8));
     std::uint32_t pixel = 0;
     const unsigned bytes = bpp / 8;

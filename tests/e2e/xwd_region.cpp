@@ -27,9 +27,26 @@
 namespace {
 
 enum Field {
-  kHeaderSize, kFileVersion, kPixmapFormat, kPixmapDepth, kPixmapWidth, kPixmapHeight, kXOffset,
-  kByteOrder, kBitmapUnit, kBitmapBitOrder, kBitmapPad, kBitsPerPixel, kBytesPerLine,
-  kVisualClass, kRedMask, kGreenMask, kBlueMask, kBitsPerRgb, kColormapEntries, kColourCount,
+  kHeaderSize,
+  kFileVersion,
+  kPixmapFormat,
+  kPixmapDepth,
+  kPixmapWidth,
+  kPixmapHeight,
+  kXOffset,
+  kByteOrder,
+  kBitmapUnit,
+  kBitmapBitOrder,
+  kBitmapPad,
+  kBitsPerPixel,
+  kBytesPerLine,
+  kVisualClass,
+  kRedMask,
+  kGreenMask,
+  kBlueMask,
+  kBitsPerRgb,
+  kColormapEntries,
+  kColourCount,
   kFieldCount = 25
 };
 constexpr std::uint32_t kColourEntrySize = 12;
@@ -75,7 +92,8 @@ Picture read_dump(const char* path) {
   std::uint32_t h[kFieldCount];
   for (int i = 0; i < kFieldCount; ++i) {
     const unsigned char* p = &d[static_cast<std::size_t>(i) * 4];
-    h[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+    h[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
   }
   if (h[kFileVersion] != 7 || h[kPixmapFormat] != 2) fail("not a version 7 packed pixel dump");
   if (h[kVisualClass] != 4 && h[kVisualClass] != 5) fail("not true colour");
@@ -85,23 +103,27 @@ Picture read_dump(const char* path) {
   pic.width = h[kPixmapWidth];
   pic.height = h[kPixmapHeight];
   const std::uint64_t stride = h[kBytesPerLine];
-  if (stride < static_cast<std::uint64_t>(pic.width) * bytes) fail("lines shorter than the picture");
-  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} + std::uint64_t{h[kColourCount]} * kColourEntrySize;
-  if (data_at > d.size() || (d.size() - data_at) / stride < static_cast<std::uint64_t>(pic.height)) {
+  if (stride < static_cast<std::uint64_t>(pic.width) * bytes)
+    fail("lines shorter than the picture");
+  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} +
+                                std::uint64_t{h[kColourCount]} * kColourEntrySize;
+  if (data_at > d.size() ||
+      (d.size() - data_at) / stride < static_cast<std::uint64_t>(pic.height)) {
     fail("picture cut short");
   }
   const bool msb_first = h[kByteOrder] != 0;
   pic.rgb.resize(static_cast<std::size_t>(pic.width * pic.height));
   for (long y = 0; y < pic.height; ++y) {
     for (long x = 0; x < pic.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(data_at + y * stride + static_cast<std::uint64_t>(x) * bytes);
+      const std::size_t at =
+          static_cast<std::size_t>(data_at + y * stride + static_cast<std::uint64_t>(x) * bytes);
       std::uint32_t pixel = 0;
       for (unsigned i = 0; i < bytes; ++i) {
         pixel |= std::uint32_t{d[at + i]} << (msb_first ? 8 * (bytes - 1 - i) : 8 * i);
       }
-      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] =
-          (channel(pixel, h[kRedMask]) << 16) | (channel(pixel, h[kGreenMask]) << 8) |
-          channel(pixel, h[kBlueMask]);
+      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] = (channel(pixel, h[kRedMask]) << 16) |
+                                                             (channel(pixel, h[kGreenMask]) << 8) |
+                                                             channel(pixel, h[kBlueMask]);
     }
   }
   return pic;
@@ -122,7 +144,8 @@ void check_inside(const Box& b, long width, long height, const char* what) {
 std::uint32_t parse_colour(const char* colour_text) {
   char* end = nullptr;
   const unsigned long colour = std::strtoul(colour_text, &end, 16);
-  if (std::strlen(colour_text) != 6 || *end) fail(std::string("not a colour RRGGBB: ") + colour_text);
+  if (std::strlen(colour_text) != 6 || *end)
+    fail(std::string("not a colour RRGGBB: ") + colour_text);
   return static_cast<std::uint32_t>(colour);
 }
 
@@ -140,7 +163,8 @@ int match(const Picture& pic, const char* reference_path, long width, long heigh
           const Box& box, long at_x = 0, long at_y = 0) {
   if (width <= 0 || height <= 0 || scale <= 0) fail("reference size and scale must be positive");
   const std::vector<unsigned char> ref = read_file(reference_path);
-  if (ref.size() != static_cast<std::size_t>(width * height * 4)) fail("reference is not WIDTH x HEIGHT RGBA");
+  if (ref.size() != static_cast<std::size_t>(width * height * 4))
+    fail("reference is not WIDTH x HEIGHT RGBA");
   check_inside(box, width, height, "reference");
   check_inside(Box{at_x + box.x1 * scale, at_y + box.y1 * scale, at_x + box.x2 * scale,
                    at_y + box.y2 * scale},
@@ -195,21 +219,24 @@ int main(int argc, char** argv) {
   if (verb == "match" && (argc == 7 || argc == 11)) {
     const long width = number(argv[4]);
     const long height = number(argv[5]);
-    const Box box = argc == 11 ? Box{number(argv[7]), number(argv[8]), number(argv[9]), number(argv[10])}
-                               : Box{0, 0, width, height};
+    const Box box = argc == 11
+                        ? Box{number(argv[7]), number(argv[8]), number(argv[9]), number(argv[10])}
+                        : Box{0, 0, width, height};
     return match(read_dump(argv[1]), argv[3], width, height, number(argv[6]), box);
   }
   if (verb == "match_at" && (argc == 9 || argc == 13)) {
     const long width = number(argv[6]);
     const long height = number(argv[7]);
-    const Box box = argc == 13 ? Box{number(argv[9]), number(argv[10]), number(argv[11]), number(argv[12])}
-                               : Box{0, 0, width, height};
+    const Box box = argc == 13
+                        ? Box{number(argv[9]), number(argv[10]), number(argv[11]), number(argv[12])}
+                        : Box{0, 0, width, height};
     return match(read_dump(argv[1]), argv[5], width, height, number(argv[8]), box, number(argv[3]),
                  number(argv[4]));
   }
   if (verb == "find" && argc == 5) return find(read_dump(argv[1]), argv[3], number(argv[4]));
-  fail("usage: xwd_region DUMP count RRGGBB X1 Y1 X2 Y2\n"
-       "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]\n"
-       "       xwd_region DUMP match_at X Y REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]\n"
-       "       xwd_region DUMP find RRGGBB LENGTH");
+  fail(
+      "usage: xwd_region DUMP count RRGGBB X1 Y1 X2 Y2\n"
+      "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]\n"
+      "       xwd_region DUMP match_at X Y REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]\n"
+      "       xwd_region DUMP find RRGGBB LENGTH");
 }

@@ -47,7 +47,8 @@ TEST(Protocol, CommandsAndTheirAnswers) {
        "error: position: move 5: 1,3-1,5 is not a legal move for red\n"},
       {"malformed moves", "position map 1 moves 9,1\nposition map 1 moves 1,1-\n",
        "error: position: move 1: '9,1' is not a move (a step is c,r and a jump c,r-c,r, 1 to 8)\n"
-       "error: position: move 1: '1,1-' is not a move (a step is c,r and a jump c,r-c,r, 1 to 8)\n"},
+       "error: position: move 1: '1,1-' is not a move (a step is c,r and a jump c,r-c,r, 1 to "
+       "8)\n"},
       {"malformed positions", "position\nposition map 6\nposition map 1 green\nposition map x\n",
        "error: position: expected 'position map N' with N from 1 to 5\n"
        "error: position: expected 'position map N' with N from 1 to 5\n"

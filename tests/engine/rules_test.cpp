@@ -18,7 +18,8 @@ using engine::Side;
 using Rows = std::vector<std::string>;
 
 Position At(const Rows& rows, Side to_move) {
-  return plain::to_position(plain::from_rows(rows, to_move == Side::Red ? plain::kRed : plain::kBlue));
+  return plain::to_position(
+      plain::from_rows(rows, to_move == Side::Red ? plain::kRed : plain::kBlue));
 }
 
 std::vector<std::string> Names(const Position& p) {
@@ -30,11 +31,16 @@ std::vector<std::string> Names(const Position& p) {
 
 TEST(Rules, StartPositionsAreTheGameLayouts) {
   const std::vector<Rows> layouts = {
-      {"R.......", "........", "........", "........", "........", "........", "........", ".......B"},
-      {"R.......", "........", "........", "...##...", "...##...", "........", "........", ".......B"},
-      {"R...#...", "........", "........", "#.......", ".......#", "........", "........", "...#...B"},
-      {"R......B", "........", "........", "........", "........", "........", "........", "B......R"},
-      {"R......B", ".#....#.", "..#..#..", "........", "........", "..#..#..", ".#....#.", "B......R"},
+      {"R.......", "........", "........", "........", "........", "........", "........",
+       ".......B"},
+      {"R.......", "........", "........", "...##...", "...##...", "........", "........",
+       ".......B"},
+      {"R...#...", "........", "........", "#.......", ".......#", "........", "........",
+       "...#...B"},
+      {"R......B", "........", "........", "........", "........", "........", "........",
+       "B......R"},
+      {"R......B", ".#....#.", "..#..#..", "........", "........", "..#..#..", ".#....#.",
+       "B......R"},
   };
   for (int map = 1; map <= engine::kMaps; map++) {
     EXPECT_EQ(engine::board_rows(engine::start_position(map)), layouts[map - 1]) << "map " << map;
@@ -52,31 +58,46 @@ struct MovesCase {
 TEST(Rules, LegalMovesByName) {
   const std::vector<MovesCase> cases = {
       {"lone piece in the middle: 8 steps and 4 jumps",
-       {"........", "........", "........", "...R....", "........", "........", "........", "........"},
+       {"........", "........", "........", "...R....", "........", "........", "........",
+        "........"},
        Side::Red,
        {"3,3", "3,4", "3,5", "4,3", "4,5", "5,3", "5,4", "5,5", "4,4-2,4", "4,4-6,4", "4,4-4,2",
         "4,4-4,6"}},
       {"corner: 3 steps and 2 jumps",
-       {"R.......", "........", "........", "........", "........", "........", "........", ".......B"},
-       Side::Red, {"1,1-1,3", "1,1-3,1", "1,2", "2,1", "2,2"}},
+       {"R.......", "........", "........", "........", "........", "........", "........",
+        ".......B"},
+       Side::Red,
+       {"1,1-1,3", "1,1-3,1", "1,2", "2,1", "2,2"}},
       {"a rock stops the jump over it, a piece does not",
-       {"........", "........", "...B....", "...R#...", "........", "........", "........", "........"},
-       Side::Red, {"3,3", "3,4", "3,5", "4,5", "5,3", "5,5", "4,4-2,4", "4,4-4,2", "4,4-4,6"}},
+       {"........", "........", "...B....", "...R#...", "........", "........", "........",
+        "........"},
+       Side::Red,
+       {"3,3", "3,4", "3,5", "4,5", "5,3", "5,5", "4,4-2,4", "4,4-4,2", "4,4-4,6"}},
       {"a step target next to two pieces is one move",
-       {"R.R.....", "........", "........", "........", "........", "........", "........", ".......B"},
-       Side::Red, {"1,1-1,3", "1,2", "2,1", "2,2", "3,1-3,3", "3,1-5,1", "3,2", "4,1", "4,2"}},
+       {"R.R.....", "........", "........", "........", "........", "........", "........",
+        ".......B"},
+       Side::Red,
+       {"1,1-1,3", "1,2", "2,1", "2,2", "3,1-3,3", "3,1-5,1", "3,2", "4,1", "4,2"}},
       {"Blue to move, in the far corner",
-       {"R.......", "........", "........", "........", "........", "........", "........", ".......B"},
-       Side::Blue, {"7,7", "7,8", "8,7", "8,8-6,8", "8,8-8,6"}},
+       {"R.......", "........", "........", "........", "........", "........", "........",
+        ".......B"},
+       Side::Blue,
+       {"7,7", "7,8", "8,7", "8,8-6,8", "8,8-8,6"}},
       {"blocked: no empty cell within reach",
-       {"RBB.....", "BB......", "B.......", "........", "........", "........", "........", "........"},
-       Side::Red, {}},
+       {"RBB.....", "BB......", "B.......", "........", "........", "........", "........",
+        "........"},
+       Side::Red,
+       {}},
       {"blocked: the only empty cell within reach lies behind a rock",
-       {"R#......", "BB......", "B.......", "........", "........", "........", "........", "........"},
-       Side::Red, {}},
+       {"R#......", "BB......", "B.......", "........", "........", "........", "........",
+        "........"},
+       Side::Red,
+       {}},
       {"no pieces",
-       {"........", "........", "........", "........", "........", "........", "........", "......BB"},
-       Side::Red, {}},
+       {"........", "........", "........", "........", "........", "........", "........",
+        "......BB"},
+       Side::Red,
+       {}},
   };
   for (const MovesCase& t : cases) {
     std::vector<std::string> want = t.moves;
@@ -96,21 +117,33 @@ struct PlayCase {
 TEST(Rules, PlayCopiesOrMovesAndConvertsTheNeighbours) {
   const std::vector<PlayCase> cases = {
       {"a step copies; every opposing neighbour turns, diagonals included; rocks stay",
-       {"........", "..BBB...", "..B.B...", "..B#R...", "........", "........", "........", "........"},
-       Side::Red, "4,3",
-       {"........", "..RRR...", "..RRR...", "..R#R...", "........", "........", "........", "........"}},
+       {"........", "..BBB...", "..B.B...", "..B#R...", "........", "........", "........",
+        "........"},
+       Side::Red,
+       "4,3",
+       {"........", "..RRR...", "..RRR...", "..R#R...", "........", "........", "........",
+        "........"}},
       {"a jump moves and turns the opposing piece it jumped",
-       {"........", "........", "........", "RB......", "........", "........", "........", "........"},
-       Side::Red, "1,4-3,4",
-       {"........", "........", "........", ".RR.....", "........", "........", "........", "........"}},
+       {"........", "........", "........", "RB......", "........", "........", "........",
+        "........"},
+       Side::Red,
+       "1,4-3,4",
+       {"........", "........", "........", ".RR.....", "........", "........", "........",
+        "........"}},
       {"at the edge only the cells on the board count",
-       {"B.......", "RB......", "........", "........", "........", "........", "........", "......BB"},
-       Side::Red, "2,1",
-       {"RR......", "RR......", "........", "........", "........", "........", "........", "......BB"}},
+       {"B.......", "RB......", "........", "........", "........", "........", "........",
+        "......BB"},
+       Side::Red,
+       "2,1",
+       {"RR......", "RR......", "........", "........", "........", "........", "........",
+        "......BB"}},
       {"Blue converts Red",
-       {"RR......", "........", "........", "........", "........", "........", "........", "......RB"},
-       Side::Blue, "8,8-8,6",
-       {"RR......", "........", "........", "........", "........", ".......B", "........", "......R."}},
+       {"RR......", "........", "........", "........", "........", "........", "........",
+        "......RB"},
+       Side::Blue,
+       "8,8-8,6",
+       {"RR......", "........", "........", "........", "........", ".......B", "........",
+        "......R."}},
   };
   for (const PlayCase& t : cases) {
     const Position p = At(t.board, t.mover);
@@ -132,31 +165,49 @@ struct EndCase {
 
 TEST(Rules, OutcomeIsTheGamesEndRule) {
   const std::vector<EndCase> cases = {
-      {"going on", {"R.......", "........", "........", "........", "........", "........", "........", ".......B"},
-       Side::Red, Outcome::Ongoing},
+      {"going on",
+       {"R.......", "........", "........", "........", "........", "........", "........",
+        ".......B"},
+       Side::Red,
+       Outcome::Ongoing},
       {"the mover has no pieces and loses, though behind on nothing else",
-       {"........", "........", "........", "........", "........", "........", "........", ".......B"},
-       Side::Red, Outcome::BlueWins},
-      {"Blue to move without pieces", {"R.......", "........", "........", "........", "........",
-                                       "........", "........", "........"},
-       Side::Blue, Outcome::RedWins},
+       {"........", "........", "........", "........", "........", "........", "........",
+        ".......B"},
+       Side::Red,
+       Outcome::BlueWins},
+      {"Blue to move without pieces",
+       {"R.......", "........", "........", "........", "........", "........", "........",
+        "........"},
+       Side::Blue,
+       Outcome::RedWins},
       {"full board, Blue ahead",
-       {"BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRB"},
-       Side::Red, Outcome::BlueWins},
+       {"BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR",
+        "RRRRRRRB"},
+       Side::Red,
+       Outcome::BlueWins},
       {"full board with rocks, equal counts go to Red",
-       {"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRR##RRR", "BBB##BBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB"},
-       Side::Blue, Outcome::RedWins},
+       {"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRR##RRR", "BBB##BBB", "BBBBBBBB", "BBBBBBBB",
+        "BBBBBBBB"},
+       Side::Blue,
+       Outcome::RedWins},
       {"blocked: the empty cells go to the other side, who then has more",
-       {"RBB.....", "BB......", "B.......", "........", "........", "........", "........", "........"},
-       Side::Red, Outcome::BlueWins},
+       {"RBB.....", "BB......", "B.......", "........", "........", "........", "........",
+        "........"},
+       Side::Red,
+       Outcome::BlueWins},
       {"blocked, but ahead even after the fill",
-       {"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRBB", "RRRRRBBB", "RRRRBB.."},
-       Side::Red, Outcome::RedWins},
+       {"RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRRR", "RRRRRRBB", "RRRRRBBB",
+        "RRRRBB.."},
+       Side::Red,
+       Outcome::RedWins},
       {"blocked behind a rock",
-       {"R#......", "BB......", "B.......", "........", "........", "........", "........", "........"},
-       Side::Red, Outcome::BlueWins},
+       {"R#......", "BB......", "B.......", "........", "........", "........", "........",
+        "........"},
+       Side::Red,
+       Outcome::BlueWins},
   };
-  for (const EndCase& t : cases) EXPECT_EQ(engine::outcome(At(t.board, t.mover)), t.outcome) << t.name;
+  for (const EndCase& t : cases)
+    EXPECT_EQ(engine::outcome(At(t.board, t.mover)), t.outcome) << t.name;
 
   // The board the game leaves: every empty cell given to the side not blocked.
   const Position blocked = At(cases[5].board, Side::Red);
@@ -167,20 +218,27 @@ TEST(Rules, OutcomeIsTheGamesEndRule) {
 
 // Positions with rocks, edges, a side nearly blocked and a side about to be wiped out.
 const std::vector<Rows> kPerftBoards = {
-    {"R...#...", "........", "..#.....", "#..B...#", ".......#", "...B.R..", "........", "...#...B"},
-    {"RB#.....", "B#......", "#.......", "........", "........", ".......#", "......#B", ".....#BR"},
-    {"RRRRRRRR", "RBBBBBBR", "RB....BR", "RB.##.BR", "RB.##.BR", "RB....BR", "RBBBBBBR", "RRRRRRRR"},
-    {"RBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBB.", "BBBBBB.."},
-    {".R......", "B.......", "........", "........", "........", "........", "........", "........"},
+    {"R...#...", "........", "..#.....", "#..B...#", ".......#", "...B.R..", "........",
+     "...#...B"},
+    {"RB#.....", "B#......", "#.......", "........", "........", ".......#", "......#B",
+     ".....#BR"},
+    {"RRRRRRRR", "RBBBBBBR", "RB....BR", "RB.##.BR", "RB.##.BR", "RB....BR", "RBBBBBBR",
+     "RRRRRRRR"},
+    {"RBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBBB", "BBBBBBB.",
+     "BBBBBB.."},
+    {".R......", "B.......", "........", "........", "........", "........", "........",
+     "........"},
 };
 
 TEST(Rules, PerftMatchesThePlainGenerator) {
   for (int map = 1; map <= engine::kMaps; map++)
     for (Side side : {Side::Red, Side::Blue}) {
       const Position p = engine::start_position(map, side);
-      plain::Board b = plain::from_rows(engine::board_rows(p), side == Side::Red ? plain::kRed : plain::kBlue);
+      plain::Board b =
+          plain::from_rows(engine::board_rows(p), side == Side::Red ? plain::kRed : plain::kBlue);
       for (int depth = 0; depth <= 4; depth++)
-        EXPECT_EQ(engine::perft(p, depth), plain::perft(b, depth)) << "map " << map << " depth " << depth;
+        EXPECT_EQ(engine::perft(p, depth), plain::perft(b, depth))
+            << "map " << map << " depth " << depth;
     }
   for (std::size_t k = 0; k < kPerftBoards.size(); k++)
     for (int who : {plain::kRed, plain::kBlue}) {

@@ -20,7 +20,8 @@ using engine::Side;
 using Rows = std::vector<std::string>;
 
 Position At(const Rows& rows, Side to_move) {
-  return plain::to_position(plain::from_rows(rows, to_move == Side::Red ? plain::kRed : plain::kBlue));
+  return plain::to_position(
+      plain::from_rows(rows, to_move == Side::Red ? plain::kRed : plain::kBlue));
 }
 
 Limits Depth(int depth) {
@@ -47,14 +48,23 @@ struct Puzzle {
 TEST(Search, FindsTheMoveThatDecides) {
   const std::vector<Puzzle> cases = {
       {"the one step that turns every blue piece",
-       {"........", "........", "........", "..BB....", ".R.B....", "...B....", "........", "........"},
-       Side::Red, 2, "3,5"},
+       {"........", "........", "........", "..BB....", ".R.B....", "...B....", "........",
+        "........"},
+       Side::Red,
+       2,
+       "3,5"},
       {"a jump that wipes Blue out beats any step",
-       {"........", "........", "R#......", "R#......", "RB......", "##B.....", "........", "........"},
-       Side::Red, 3, "1,5-3,5"},
+       {"........", "........", "R#......", "R#......", "RB......", "##B.....", "........",
+        "........"},
+       Side::Red,
+       3,
+       "1,5-3,5"},
       {"the one step that blocks Red's last piece: the empty cells go to Blue",
-       {"RB......", "BB......", "B.......", "........", "........", "........", "........", "........"},
-       Side::Blue, 2, "3,1"},
+       {"RB......", "BB......", "B.......", "........", "........", "........", "........",
+        "........"},
+       Side::Blue,
+       2,
+       "3,1"},
   };
   for (const Puzzle& t : cases) {
     engine::Searcher s(1);
@@ -66,9 +76,9 @@ TEST(Search, FindsTheMoveThatDecides) {
 
 TEST(Search, NoMoveOnlyWhenTheGameIsOver) {
   engine::Searcher s(1);
-  const Position blocked =
-      At({"RBB.....", "BB......", "B.......", "........", "........", "........", "........", "........"},
-         Side::Red);
+  const Position blocked = At({"RBB.....", "BB......", "B.......", "........", "........",
+                               "........", "........", "........"},
+                              Side::Red);
   EXPECT_TRUE(s.think(blocked, Depth(4)).best.none());
   // Told to stop before it starts, it still names a legal move.
   std::atomic<bool> stop{true};

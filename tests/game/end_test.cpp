@@ -134,8 +134,7 @@ TEST(Blocked, AMoveThatBlocksTheOtherFillsFromTheNextPass) {
   filled[0][0] = 'R';
   bool ran = false;
   FromBoard(board, 1,
-            {[] { ClickCell(8, 4); },
-             [] { ClickCell(8, 6); },
+            {[] { ClickCell(8, 4); }, [] { ClickCell(8, 6); },
              [&] {
                EXPECT_EQ(Board(), moved);
                EXPECT_EQ(whogo, 4);

@@ -17,19 +17,23 @@ std::vector<plat::Surface> g_presents;
 
 char CodeChar(int code) {
   switch (code) {
+    // clang-format off
     case kEmpty: return '.';
     case kRed: return 'R';
     case kBlue: return 'B';
     case kRock: return '#';
+      // clang-format on
   }
   return '?';
 }
 
 int CharCode(char ch) {
   switch (ch) {
+    // clang-format off
     case 'R': return kRed;
     case 'B': return kBlue;
     case '#': return kRock;
+      // clang-format on
   }
   return kEmpty;
 }
@@ -109,13 +113,20 @@ std::vector<std::string> ScreenCells(const plat::Surface& s) {
       plat::Colour border = s.at(40 * c + 13, 40 * r + 30);
       plat::Colour middle = s.at(40 * c + 30, 40 * r + 30);
       char look = '?';
-      if (border == WHITE && middle == WHITE) look = '.';
-      else if (border == RED && middle == RED) look = 'R';
-      else if (border == BLUE && middle == BLUE) look = 'B';
-      else if (border == YELLOW && middle == RED) look = 'r';
-      else if (border == YELLOW && middle == BLUE) look = 'b';
-      else if (border == YELLOW && middle == WHITE) look = 'T';
-      else if (border == GRAY && middle == BLACK) look = '#';
+      if (border == WHITE && middle == WHITE)
+        look = '.';
+      else if (border == RED && middle == RED)
+        look = 'R';
+      else if (border == BLUE && middle == BLUE)
+        look = 'B';
+      else if (border == YELLOW && middle == RED)
+        look = 'r';
+      else if (border == YELLOW && middle == BLUE)
+        look = 'b';
+      else if (border == YELLOW && middle == WHITE)
+        look = 'T';
+      else if (border == GRAY && middle == BLACK)
+        look = '#';
       row += look;
     }
     rows.push_back(row);

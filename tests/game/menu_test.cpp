@@ -29,7 +29,7 @@ int Pauses() {
 void ExpectMenuBody() {
   EXPECT_EQ(Pixel(1, 1), BLACK);
   EXPECT_EQ(Pixel(689, 599), BLACK);
-  EXPECT_EQ(Pixel(0, 0), WHITE);    // the area starts at (1, 1)
+  EXPECT_EQ(Pixel(0, 0), WHITE);      // the area starts at (1, 1)
   EXPECT_EQ(Pixel(690, 300), WHITE);  // a larger window is white beyond it
   EXPECT_EQ(Pixel(300, 600), WHITE);
   EXPECT_EQ(Pixel(900, 300), WHITE);
@@ -161,8 +161,8 @@ TEST(Menu, EachMapPlacesItsLayoutAndShowsTheFirstBoard) {
                   EXPECT_EQ(whogo, 1);
                   EXPECT_EQ(Board(), l.board);
                   EXPECT_EQ(ScreenCells(), l.board);
-                  EXPECT_EQ(DrawnTexts(), (std::vector<std::string>{"Quit", "New", "#", l.red, l.blue,
-                                                                    "It's red's turn."}));
+                  EXPECT_EQ(DrawnTexts(), (std::vector<std::string>{"Quit", "New", "#", l.red,
+                                                                    l.blue, "It's red's turn."}));
                   EXPECT_EQ(FaceOf("Quit"), "Arial");
                   EXPECT_EQ(FaceOf("New"), "Arial");
                   // Grid lines, black frames of Quit and New, the green logo,
@@ -219,7 +219,9 @@ TEST(Menu, NewFromAnyPhaseKeepsTheMoverAndTheNextMapStartsClean) {
       {"awaiting selection", {}, map3, 1},
       {"piece selected", {[] { ClickCell(1, 1); }}, map3, 1},
       {"Blue to move, a piece selected",
-       {[] { ClickCell(1, 1); }, [] { ClickCell(2, 2); }, [] { ClickCell(8, 8); }}, after_step, 4},
+       {[] { ClickCell(1, 1); }, [] { ClickCell(2, 2); }, [] { ClickCell(8, 8); }},
+       after_step,
+       4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -180,7 +180,8 @@ TEST(Moves, AMoveStepsOrJumpsAndConvertsTheNeighboursOnTheBoard) {
              EXPECT_EQ(whogo, m.mover == 1 ? 4 : 1);
              EXPECT_EQ(Overlay(), kNoMarks);
              EXPECT_EQ(ScreenCells(), m.after);
-             EXPECT_EQ(DrawnTexts().back(), m.mover == 1 ? "It's blue's turn." : "It's red's turn.");
+             EXPECT_EQ(DrawnTexts().back(),
+                       m.mover == 1 ? "It's blue's turn." : "It's red's turn.");
            } else {
              // The selection and its marks stay on screen.
              EXPECT_EQ(turn, 1);
@@ -223,8 +224,8 @@ TEST(Moves, AClickOnTheScoresIsAStepToTheTopLeftCell) {
   const Rows board = {"........", ".R......", "........", "........",
                       "........", "........", "........", ".......B"};
   Play(board, 1, {[] { ClickCell(2, 2); }, [] { Click(450, 130); }}, [&] {
-    EXPECT_EQ(Board(), (Rows{"R.......", ".R......", "........", "........",
-                             "........", "........", "........", ".......B"}));
+    EXPECT_EQ(Board(), (Rows{"R.......", ".R......", "........", "........", "........", "........",
+                             "........", ".......B"}));
     EXPECT_EQ(whogo, 4);
     EXPECT_EQ(turn, 0);
   });
@@ -308,8 +309,9 @@ TEST(Moves, ARepaintReplaysTheLastClick) {
 TEST(MovesDeathTest, QuitWhileAPieceIsSelectedEndsTheProgram) {
   const Rows board = {"R.......", "........", "........", "........",
                       "........", "........", "........", ".......B"};
-  EXPECT_EXIT(Play(board, 1, {[] { ClickCell(1, 1); }, [] { Click(530, 390); }}, [] { std::exit(7); }),
-              testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      Play(board, 1, {[] { ClickCell(1, 1); }, [] { Click(530, 390); }}, [] { std::exit(7); }),
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

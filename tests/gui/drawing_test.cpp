@@ -183,8 +183,7 @@ TEST_F(DrawingTest, SetPixelAndGetPixel) {
     SetPixel(5, 5);
     SetColor(254, 255, 255);
     SetPixel(6, 5);
-    answers = {GetPixel(5, 5), GetPixel(6, 5), GetPixel(7, 5), GetPixel(-1, -1),
-               GetPixel(5000, 5)};
+    answers = {GetPixel(5, 5), GetPixel(6, 5), GetPixel(7, 5), GetPixel(-1, -1), GetPixel(5000, 5)};
   });
   EXPECT_EQ(s.at(5, 5), GREEN);
   EXPECT_EQ(s.at(6, 5), 0xFFFFFEu);
@@ -258,8 +257,9 @@ TEST_F(DrawingTest, EachShapeCreatesSelectsRestoresAndDeletesItsObjects) {
       dc = std::to_string(gui_out._hdc);
       lines = app::trace_of(c.draw);
     });
-    EXPECT_EQ(app::trace_mismatch(lines, c.pattern,
-                                  {{"{dc}", dc}, {"{black_pen}", black_pen}, {"{null_brush}", null_brush}}),
+    EXPECT_EQ(app::trace_mismatch(
+                  lines, c.pattern,
+                  {{"{dc}", dc}, {"{black_pen}", black_pen}, {"{null_brush}", null_brush}}),
               "");
   }
 }

@@ -47,10 +47,8 @@ TEST_F(MessageBoxTest, MessageBoxYNIsOneForYesOnly) {
     int result;
   };
   const Case cases[] = {
-      {"yes", true, plat::kAnswerYes, 1},
-      {"no", true, plat::kAnswerNo, 0},
-      {"not shown", true, plat::kAnswerNone, 0},
-      {"ok", true, plat::kAnswerOk, 0},
+      {"yes", true, plat::kAnswerYes, 1},        {"no", true, plat::kAnswerNo, 0},
+      {"not shown", true, plat::kAnswerNone, 0}, {"ok", true, plat::kAnswerOk, 0},
       {"no answer left", false, 0, 0},
   };
   for (const Case& c : cases) {

@@ -131,7 +131,9 @@ std::string trace_mismatch(const std::vector<std::string>& lines,
         same = bound[want[w]] == got[w];
       }
     }
-    if (!same) return "line " + std::to_string(i) + ": got \"" + lines[i] + "\", want \"" + pattern[i] + "\"";
+    if (!same)
+      return "line " + std::to_string(i) + ": got \"" + lines[i] + "\", want \"" + pattern[i] +
+             "\"";
   }
   return "";
 }

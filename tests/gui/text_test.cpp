@@ -38,7 +38,8 @@ int width_in_current_font(const char* text) {
   request.face = gui_out.FontName.c_str();
   const plat::Handle font = plat::create_font(request);
   const plat::Handle old = plat::select_object(gui_out._hdc, font);
-  const int width = plat::text_width(gui_out._hdc, text, static_cast<int>(std::string(text).size()));
+  const int width =
+      plat::text_width(gui_out._hdc, text, static_cast<int>(std::string(text).size()));
   plat::select_object(gui_out._hdc, old);
   plat::delete_object(font);
   return width;
@@ -173,7 +174,9 @@ TEST_F(TextTest, EachTextCallMakesItsFontFromTheState) {
     std::vector<std::string> pattern;
   };
   const Case cases[] = {
-      {"as built", []() {}, []() { DrawText(String("Quit")); },
+      {"as built",
+       []() {},
+       []() { DrawText(String("Quit")); },
        {"set_text_colour 0x000000", "create_font 22 0 0 0 400 0 0 0 0 0 0 2 34 \"System\"",
         "select_object {dc} {font}", "set_text_align 25", "text_out 0 0 \"Quit\"",
         "select_object {dc} {system_font}", "delete_object {font}"}},

@@ -15,7 +15,7 @@ using keyboard::Screen;
 int Walk(Screen screen, int from, const std::string& keys) {
   int at = from, last_cell = -1;
   for (char k : keys) {
-    const Direction d = k == 'L' ? Direction::Left
+    const Direction d = k == 'L'   ? Direction::Left
                         : k == 'R' ? Direction::Right
                         : k == 'U' ? Direction::Up
                                    : Direction::Down;

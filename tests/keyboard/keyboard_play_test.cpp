@@ -18,8 +18,7 @@ namespace {
 
 using namespace kxtest;
 
-constexpr int kEnter = 0x0D, kSpace = 0x20, kLeft = 0x25, kUp = 0x26, kRight = 0x27,
-              kDown = 0x28;
+constexpr int kEnter = 0x0D, kSpace = 0x20, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28;
 
 class KeyboardPlay : public ::testing::Test {
  protected:
@@ -41,8 +40,7 @@ plat::Rect Frame() {
 }
 
 bool Is(const plat::Rect& r, const geometry::Box& b) {
-  return r.left == b.left && r.top == b.top && r.right == b.right + 1 &&
-         r.bottom == b.bottom + 1;
+  return r.left == b.left && r.top == b.top && r.right == b.right + 1 && r.bottom == b.bottom + 1;
 }
 
 // Map 2 is chosen, Red's piece at (1, 1) selected and stepped to (2, 2).
@@ -92,7 +90,9 @@ TEST_F(KeyboardPlay, KeysPlayTheSameGameAsTheMouse) {
 
 TEST_F(KeyboardPlay, AMouseMoveHidesTheCursorAndTheNextKeyShowsItWhereItWas) {
   RunProgram({
-      [] { Keys({kRight, kRight, kDown}); },
+      [] {
+        Keys({kRight, kRight, kDown});
+      },
       [] {
         EXPECT_TRUE(Is(Frame(), geometry::kMapSquares[4].square));
         plat::headless::post_button_down(1, 5, 5);  // a press alone is no click
@@ -129,7 +129,9 @@ TEST_F(KeyboardPlay, AHeldEnterClicksOnce) {
 }
 
 TEST_F(KeyboardPlay, QuitByKeysEndsTheProgram) {
-  EXPECT_EXIT(RunProgram({[] { Keys({kDown, kDown, kRight, kRight, kEnter}); },
+  EXPECT_EXIT(RunProgram({[] {
+                            Keys({kDown, kDown, kRight, kRight, kEnter});
+                          },
                           [] { Keys({kEnter}); }}),
               ::testing::ExitedWithCode(0), "");
 }

@@ -60,7 +60,9 @@ TEST_F(BuiltInFacesTest, DrawEveryCharacterAsTheInstalledFile) {
     const EmbeddedFace* built_in = find(name);
     ASSERT_NE(built_in, nullptr);
     FT_Face mine = nullptr, installed = nullptr;
-    ASSERT_EQ(FT_New_Memory_Face(lib_, built_in->data, static_cast<FT_Long>(built_in->size), 0, &mine), 0);
+    ASSERT_EQ(
+        FT_New_Memory_Face(lib_, built_in->data, static_cast<FT_Long>(built_in->size), 0, &mine),
+        0);
     ASSERT_EQ(FT_New_Face(lib_, built_in->source, 0, &installed), 0) << built_in->source;
     EXPECT_STREQ(mine->family_name, installed->family_name);
     EXPECT_EQ(mine->style_flags, installed->style_flags);

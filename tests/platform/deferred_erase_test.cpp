@@ -30,7 +30,8 @@ void fill_with_pattern(Surface& s) {
   s.height = kHeight;
   s.pixels.resize(static_cast<std::size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) s.at(x, y) = static_cast<Colour>(x * 7919 + y * 104729) & 0xFFFFFF;
+    for (int x = 0; x < kWidth; ++x)
+      s.at(x, y) = static_cast<Colour>(x * 7919 + y * 104729) & 0xFFFFFF;
 }
 
 // Objects made for one drawing and deleted with it.

@@ -79,13 +79,14 @@ TEST_F(Windows, FailedCreationsSayWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(plat::create_window(c.class_name, "", plat::kStyleOverlapped, 0, 0, c.width,
-                                  c.height, 1),
-              0);
+    EXPECT_EQ(
+        plat::create_window(c.class_name, "", plat::kStyleOverlapped, 0, 0, c.width, c.height, 1),
+        0);
     EXPECT_STREQ(plat::last_error(), c.error);
   }
   EXPECT_FALSE(hl::window_open());
-  const plat::Handle one = plat::create_window("Probe", "", plat::kStyleOverlapped, 0, 0, 400, 300, 1);
+  const plat::Handle one =
+      plat::create_window("Probe", "", plat::kStyleOverlapped, 0, 0, 400, 300, 1);
   ASSERT_NE(one, 0);
   EXPECT_EQ(plat::create_window("Probe", "", plat::kStyleOverlapped, 0, 0, 400, 300, 1), 0);
   EXPECT_STREQ(plat::last_error(), "a window is already open");
@@ -131,7 +132,8 @@ TEST_F(Windows, BoxesAnswerFromTheScriptAndRecordTheirOwner) {
   const Case cases[] = {
       {window_, plat::kBoxYesNo | plat::kBoxIconQuestion, plat::kAnswerYes, window_},
       {window_, plat::kBoxYesNo | plat::kBoxIconQuestion, plat::kAnswerNo, window_},
-      {window_, plat::kBoxYesNo | plat::kBoxIconQuestion, plat::kAnswerNo, window_},  // script empty
+      {window_, plat::kBoxYesNo | plat::kBoxIconQuestion, plat::kAnswerNo,
+       window_},  // script empty
       {window_, plat::kBoxOk | plat::kBoxIconInformation, plat::kAnswerOk, window_},
       {0, plat::kBoxOk, plat::kAnswerOk, 0},
       {static_cast<plat::Handle>(window_ + 1), plat::kBoxOk, plat::kAnswerOk, 0},  // not a window
@@ -166,7 +168,7 @@ TEST_F(Windows, BoxFlagsReachTheBackendAsButtonsAndAnIcon) {
       {plat::kBoxOk | plat::kBoxIconStop, plat::kBoxOk | plat::kBoxIconStop, plat::kAnswerOk},
       {plat::kBoxYesNo | plat::kBoxIconQuestion, plat::kBoxYesNo | plat::kBoxIconQuestion,
        plat::kAnswerNo},
-      {0x1, plat::kBoxOk, plat::kAnswerOk},                 // buttons of another kind
+      {0x1, plat::kBoxOk, plat::kAnswerOk},                        // buttons of another kind
       {plat::kBoxYesNo | 0x30, plat::kBoxYesNo, plat::kAnswerNo},  // an icon it has not
       {0x100 | plat::kBoxIconInformation, plat::kBoxIconInformation, plat::kAnswerOk},
   };
@@ -249,8 +251,7 @@ TEST(Png, WritesTheSurfaceAsRgb) {
   ASSERT_EQ(back.width, 3);
   ASSERT_EQ(back.height, 2);
   const std::vector<unsigned char> want = {
-      255, 0, 0,  0, 255, 0,  0, 0, 255,
-      0x56, 0x34, 0x12,  255, 255, 255,  255, 255, 255,
+      255, 0, 0, 0, 255, 0, 0, 0, 255, 0x56, 0x34, 0x12, 255, 255, 255, 255, 255, 255,
   };
   EXPECT_EQ(back.rgb, want);
 }

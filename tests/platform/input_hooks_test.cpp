@@ -28,7 +28,8 @@ class InputHooks : public WindowFixture {
   std::vector<std::pair<int, int>> releases() const {
     std::vector<std::pair<int, int>> at;
     for (const kxtest::Seen& s : seen_) {
-      if (s.code == plat::kMsgLButtonUp) at.emplace_back(plat::point_x(s.lparam), plat::point_y(s.lparam));
+      if (s.code == plat::kMsgLButtonUp)
+        at.emplace_back(plat::point_x(s.lparam), plat::point_y(s.lparam));
     }
     return at;
   }
@@ -46,9 +47,10 @@ TEST_F(InputHooks, ASyntheticClickIsAMouseClickMarkedAsMadeByCode) {
   plat::post_synthetic_click(30, 40);
   EXPECT_EQ(run(), kQuitCode);
   using K = plat::NativeEvent::Kind;
-  EXPECT_EQ(filtered, (std::vector<std::pair<K, bool>>{
-                          {K::ButtonDown, false}, {K::ButtonUp, false},
-                          {K::ButtonDown, true}, {K::ButtonUp, true}}));
+  EXPECT_EQ(filtered, (std::vector<std::pair<K, bool>>{{K::ButtonDown, false},
+                                                       {K::ButtonUp, false},
+                                                       {K::ButtonDown, true},
+                                                       {K::ButtonUp, true}}));
   EXPECT_EQ(codes({plat::kMsgLButtonDown, plat::kMsgLButtonUp, plat::kMsgPaint}),
             (Codes{plat::kMsgLButtonDown, plat::kMsgLButtonUp, plat::kMsgLButtonDown,
                    plat::kMsgLButtonUp, plat::kMsgPaint}));

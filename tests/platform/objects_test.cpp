@@ -138,8 +138,8 @@ TEST_P(SelectKinds, SelectReturnsThePreviousObjectOfTheSameKind) {
   EXPECT_EQ(select_object(dc_, b), a);
   EXPECT_EQ(d->*k.slot, b);
   // The other kinds are untouched.
-  for (Handle DeviceContext::*other : {&DeviceContext::pen, &DeviceContext::brush,
-                                       &DeviceContext::font}) {
+  for (Handle DeviceContext::*other :
+       {&DeviceContext::pen, &DeviceContext::brush, &DeviceContext::font}) {
     if (other != k.slot) {
       EXPECT_EQ(d->*other, before.*other);
     }
@@ -152,13 +152,12 @@ TEST_P(SelectKinds, SelectReturnsThePreviousObjectOfTheSameKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SelectKinds,
-    ::testing::Values(
-        Kind{"pen", [] { return create_pen(PenStyle::Solid, 1, 0x0000FF); }, &DeviceContext::pen,
-             Stock::BlackPen},
-        Kind{"brush", [] { return create_solid_brush(0x00FF00); }, &DeviceContext::brush,
-             Stock::WhiteBrush},
-        Kind{"font", [] { return create_font(FontRequest{}); }, &DeviceContext::font,
-             Stock::SystemFont}),
+    ::testing::Values(Kind{"pen", [] { return create_pen(PenStyle::Solid, 1, 0x0000FF); },
+                           &DeviceContext::pen, Stock::BlackPen},
+                      Kind{"brush", [] { return create_solid_brush(0x00FF00); },
+                           &DeviceContext::brush, Stock::WhiteBrush},
+                      Kind{"font", [] { return create_font(FontRequest{}); }, &DeviceContext::font,
+                           Stock::SystemFont}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(Objects, SelectWithABadHandleAnswersZeroAndChangesNothing) {
@@ -170,8 +169,12 @@ TEST_F(Objects, SelectWithABadHandleAnswersZeroAndChangesNothing) {
   const DeviceContext before = *device_context(dc_);
   struct {
     Handle dc, object;
-  } cases[] = {{dc_, 0}, {dc_, pen}, {dc_, other_dc}, {dc_, 60000},
-               {0, stock_object(Stock::NullBrush)}, {stock_object(Stock::BlackPen), stock_object(Stock::NullBrush)}};
+  } cases[] = {{dc_, 0},
+               {dc_, pen},
+               {dc_, other_dc},
+               {dc_, 60000},
+               {0, stock_object(Stock::NullBrush)},
+               {stock_object(Stock::BlackPen), stock_object(Stock::NullBrush)}};
   for (auto c : cases) EXPECT_EQ(select_object(c.dc, c.object), 0) << c.dc << " " << c.object;
   const DeviceContext* after = device_context(dc_);
   EXPECT_EQ(after->pen, before.pen);

@@ -43,7 +43,8 @@ TEST_F(Queue, ClicksBeforeTheRepaintEachArriveThenOnePaint) {
                    plat::kMsgClose, plat::kMsgDestroy}));
   std::vector<std::pair<int, int>> at;
   for (const kxtest::Seen& s : seen_) {
-    if (s.code == plat::kMsgLButtonUp) at.emplace_back(plat::point_x(s.lparam), plat::point_y(s.lparam));
+    if (s.code == plat::kMsgLButtonUp)
+      at.emplace_back(plat::point_x(s.lparam), plat::point_y(s.lparam));
   }
   EXPECT_EQ(at, (std::vector<std::pair<int, int>>{{10, 20}, {30, 40}, {50, 60}}));
   EXPECT_EQ(plat::headless::paint_count(), 2);
@@ -81,8 +82,11 @@ TEST_F(Queue, OtherInputArrivesAsItsOwnMessagesWithoutARepaint) {
          plat::headless::post_button_up(2, 4, 4);
        },
        {plat::kMsgMButtonDown, plat::kMsgMButtonUp}},
-      {"left press alone", [] { plat::headless::post_button_down(1, 4, 4); }, {plat::kMsgLButtonDown}},
-      {"printable key", [] { plat::headless::post_key('a'); },
+      {"left press alone",
+       [] { plat::headless::post_button_down(1, 4, 4); },
+       {plat::kMsgLButtonDown}},
+      {"printable key",
+       [] { plat::headless::post_key('a'); },
        {plat::kMsgKeyDown, plat::kMsgChar, plat::kMsgKeyUp}},
       {"control key", [] { plat::headless::post_key(0x1B); }, {plat::kMsgKeyDown, plat::kMsgKeyUp}},
   };
@@ -254,7 +258,8 @@ TEST_F(Queue, DefaultHandlingValidatesAPaint) {
   wc.background = plat::stock_object(plat::Stock::WhiteBrush);
   wc.name = "Plain";
   ASSERT_TRUE(plat::register_class(wc));
-  const plat::Handle w = plat::create_window("Plain", "", plat::kStyleOverlapped, 0, 0, 200, 100, 1);
+  const plat::Handle w =
+      plat::create_window("Plain", "", plat::kStyleOverlapped, 0, 0, 200, 100, 1);
   ASSERT_NE(w, 0);
   plat::show_window(w, plat::kShowNormal);
   EXPECT_EQ(run(), 0);
@@ -295,7 +300,8 @@ TEST_F(Queue, WithoutAWindowTheLoopEndsInsteadOfHanging) {
 
 TEST_F(Queue, AProcedureThatIgnoresCloseDoesNotHang) {
   plat::WindowClass wc;
-  wc.procedure = [](plat::Handle w, std::uint16_t msg, std::uint16_t wp, std::int32_t lp) -> std::int32_t {
+  wc.procedure = [](plat::Handle w, std::uint16_t msg, std::uint16_t wp,
+                    std::int32_t lp) -> std::int32_t {
     if (msg == plat::kMsgClose) return 0;  // refuses to close
     return plat::default_window_proc(w, msg, wp, lp);
   };
@@ -316,7 +322,8 @@ TEST_F(Queue, TraceOfAPaintRecordsItsBeginPausesAndEnd) {
   const plat::Rect c = plat::client_rect(window_);
   const std::vector<std::string>& t = plat::paint_trace();
   ASSERT_GE(t.size(), 3u);
-  EXPECT_EQ(t.front(), "begin_paint 0 0 " + std::to_string(c.right) + " " + std::to_string(c.bottom) + " 1");
+  EXPECT_EQ(t.front(),
+            "begin_paint 0 0 " + std::to_string(c.right) + " " + std::to_string(c.bottom) + " 1");
   EXPECT_EQ(t[t.size() - 2], "counted_pause 3");
   EXPECT_EQ(t.back(), "end_paint");
 }

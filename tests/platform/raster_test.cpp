@@ -127,7 +127,8 @@ TEST_P(SlopedLines, OnePixelPerMajorStepNearTheIdealLine) {
   EXPECT_EQ(px(c.to.x, c.to.y), kWhite);
   Point prev = c.from;
   for (int i = 0; i < n; ++i) {
-    const int major = (x_major ? c.from.x : c.from.y) + (x_major ? (dx > 0 ? i : -i) : (dy > 0 ? i : -i));
+    const int major = (x_major ? c.from.x : c.from.y) +
+                      (x_major ? (dx > 0 ? i : -i) : (dy > 0 ? i : -i));
     int found = 0;
     Point at{};
     for (int k = 0; k < (x_major ? kHeight : kWidth); ++k) {
@@ -195,10 +196,10 @@ TEST_F(Raster, WideLineIsCentredOnTheIdealLine) {
 struct Frame {
   PenStyle style;
   int width;
-  Rect corners;  // as passed; may be reversed
-  Rect box;      // the normalised box
-  int grow;      // how far the outline reaches outside the box
-  int thickness; // the outline's thickness
+  Rect corners;   // as passed; may be reversed
+  Rect box;       // the normalised box
+  int grow;       // how far the outline reaches outside the box
+  int thickness;  // the outline's thickness
 };
 
 class Frames : public Raster, public ::testing::WithParamInterface<Frame> {};
@@ -358,8 +359,10 @@ TEST_F(Raster, SurfaceFillStopsAtTheOutlineAndLeavesIt) {
   ASSERT_TRUE(rectangle(dc_, 10, 10, 90, 70));
   // Teeth from the top and the bottom make the inside a winding path.
   for (int x = 20; x < 90; x += 10) {
-    if ((x / 10) % 2) line(x, 11, x, 60);
-    else line(x, 69, x, 20);
+    if ((x / 10) % 2)
+      line(x, 11, x, 60);
+    else
+      line(x, 69, x, 20);
   }
   const std::vector<Point> outline = drawn();
   brush(kRed);
@@ -410,8 +413,10 @@ TEST_F(Raster, FillThatNothingStopsCoversALargeSurfaceWithoutRecursing) {
   dc_ = open_device_context(&surface_, Rect{0, 0, 1500, 1200});
   // A comb with 1-pixel gaps: hundreds of thousands of turns for a naive fill.
   for (int x = 1; x < 1500; x += 2) {
-    if ((x / 2) % 2) line(x, 0, x, 1199);
-    else line(x, 1, x, 1200);
+    if ((x / 2) % 2)
+      line(x, 0, x, 1199);
+    else
+      line(x, 1, x, 1200);
   }
   brush(kRed);
   ASSERT_TRUE(flood_fill(dc_, 0, 0, kWhite, FloodMode::Surface));

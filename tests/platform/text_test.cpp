@@ -25,8 +25,8 @@ namespace {
 constexpr Colour kGreen = 0x00FF00;
 constexpr Colour kRed = 0x0000FF;
 constexpr Colour kWhite = 0xFFFFFF;
-constexpr unsigned kDrawText = kAlignUpdatePosition | kAlignBaseline | kAlignLeft;      // 25
-constexpr unsigned kDrawCentred = kAlignUpdatePosition | kAlignBaseline | kAlignCentre; // 31
+constexpr unsigned kDrawText = kAlignUpdatePosition | kAlignBaseline | kAlignLeft;       // 25
+constexpr unsigned kDrawCentred = kAlignUpdatePosition | kAlignBaseline | kAlignCentre;  // 31
 
 struct Box {
   int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
@@ -192,9 +192,15 @@ TEST_F(TextTest, FacesResolveByNameThenByFamily) {
     set_tracing(false);
     const std::string family = traced_family();
     switch (c.expect) {
-      case kExactly: EXPECT_EQ(family, c.family); break;
-      case kSans: EXPECT_EQ(family, desktop_family(c.bold ? "sans-serif:bold" : "sans-serif")); break;
-      case kSerif: EXPECT_EQ(family, desktop_family("serif")); break;
+      case kExactly:
+        EXPECT_EQ(family, c.family);
+        break;
+      case kSans:
+        EXPECT_EQ(family, desktop_family(c.bold ? "sans-serif:bold" : "sans-serif"));
+        break;
+      case kSerif:
+        EXPECT_EQ(family, desktop_family("serif"));
+        break;
     }
     ASSERT_NE(face(), nullptr);
     EXPECT_EQ(face()->resolved().family, family);
@@ -288,11 +294,11 @@ TEST_F(TextTest, CapitalsSitOnTheBaselineAndDescendersGoBelowIt) {
 TEST_F(TextTest, AlignmentPlacesTheCellAndMovesThePositionOnlyWhenLeftAligned) {
   struct Case {
     unsigned align;
-    int x, y;              // passed to text_out
-    Point start;           // the drawing position before
-    bool left_at_anchor;   // else centred on the anchor
-    bool baseline;         // else y is the cell's top
-    bool moves;            // the position advances by the width
+    int x, y;             // passed to text_out
+    Point start;          // the drawing position before
+    bool left_at_anchor;  // else centred on the anchor
+    bool baseline;        // else y is the cell's top
+    bool moves;           // the position advances by the width
   };
   const Case cases[] = {
       {kDrawText, 999, 999, {30, 150}, true, true, true},

@@ -210,7 +210,8 @@ TEST_F(Computer, ClicksOutsideTheBoardUntilTheFillEndsTheGame) {
     seen_.clear();
     std::size_t blocked_at = 0;
     // Map 1, Red moves (the computer Red moving first is let through), then the board is set.
-    EXPECT_EQ(Play(computer, {Map1, [&] {
+    EXPECT_EQ(Play(computer, {Map1,
+                              [&] {
                                 blocked_at = seen_.size();
                                 BlockRed();
                               }}),

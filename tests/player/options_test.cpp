@@ -36,7 +36,10 @@ TEST(CommandLine, WhatEachGoodLineMeans) {
       {{"--computer=red"}, Action::Play, Colour::Red, 3, std::nullopt},
       {{"--computer", "blue", "--level", "5"}, Action::Play, Colour::Blue, 5, std::nullopt},
       {{"--level=1", "--computer", "red"}, Action::Play, Colour::Red, 1, std::nullopt},
-      {{"--computer", "blue", "--seed", "18446744073709551615"}, Action::Play, Colour::Blue, 3,
+      {{"--computer", "blue", "--seed", "18446744073709551615"},
+       Action::Play,
+       Colour::Blue,
+       3,
        18446744073709551615ull},
       {{"--help"}, Action::Help, std::nullopt, 3, std::nullopt},
       {{"-h"}, Action::Help, std::nullopt, 3, std::nullopt},
@@ -77,10 +80,14 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
       {{"--computer="}, "option '--computer' takes red or blue, not ''"},
       {{"--computer", "Blue"}, "option '--computer' takes red or blue, not 'Blue'"},
       {{"--computer", "red", "--computer", "blue"}, "option '--computer' is given twice"},
-      {{"--computer", "red", "--level", "0"}, "option '--level' takes a level from 1 to 5, not '0'"},
-      {{"--computer", "red", "--level", "6"}, "option '--level' takes a level from 1 to 5, not '6'"},
-      {{"--computer", "red", "--level", "+3"}, "option '--level' takes a level from 1 to 5, not '+3'"},
-      {{"--computer", "red", "--level", "3x"}, "option '--level' takes a level from 1 to 5, not '3x'"},
+      {{"--computer", "red", "--level", "0"},
+       "option '--level' takes a level from 1 to 5, not '0'"},
+      {{"--computer", "red", "--level", "6"},
+       "option '--level' takes a level from 1 to 5, not '6'"},
+      {{"--computer", "red", "--level", "+3"},
+       "option '--level' takes a level from 1 to 5, not '+3'"},
+      {{"--computer", "red", "--level", "3x"},
+       "option '--level' takes a level from 1 to 5, not '3x'"},
       {{"--computer", "red", "--level", "99999999999999999999999"},
        "option '--level' takes a level from 1 to 5, not '99999999999999999999999'"},
       {{"--computer", "red", "--level"}, "option '--level' needs a value"},
@@ -107,8 +114,8 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
   const std::string usage = player::Usage("kx");
-  for (const char* word : {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help",
-                           "--version"}) {
+  for (const char* word :
+       {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help", "--version"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   }
 }

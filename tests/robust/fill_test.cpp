@@ -14,7 +14,8 @@ TEST(FillPixels, EveryLengthFillsExactlyItsRun) {
   constexpr plat::Colour kOld = 0x00ABCDEF;
   constexpr plat::Colour kNew = 0x00123456;
   constexpr std::size_t kGuard = 3;
-  for (std::size_t count : {0u, 1u, 2u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 64u, 65u, 689u, 1016u, 4097u}) {
+  for (std::size_t count :
+       {0u, 1u, 2u, 15u, 16u, 17u, 31u, 32u, 33u, 47u, 64u, 65u, 689u, 1016u, 4097u}) {
     std::vector<plat::Colour> pixels(count + 2 * kGuard, kOld);
     plat::fill_pixels(pixels.data() + kGuard, count, kNew);
     for (std::size_t k = 0; k < pixels.size(); k++) {

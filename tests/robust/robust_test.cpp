@@ -111,7 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ExtremeClick{"negative_wraps_onto_cell_1_1", -65536 + 70, -131072 + 70, 1},
                       ExtremeClick{"wraps_into_new", 65536 + 530, -65536 + 350, -4},
                       ExtremeClick{"int_limits", INT_MAX, INT_MIN, 1}),
-    [](const ::testing::TestParamInfo<ExtremeClick>& test) { return std::string(test.param.what); });
+    [](const ::testing::TestParamInfo<ExtremeClick>& test) {
+      return std::string(test.param.what);
+    });
 
 // A position that wraps into the Quit area quits, as a click there would.
 TEST(ExtremeClicksDeathTest, WrappingIntoQuitEndsWithStatusZero) {
@@ -198,7 +200,7 @@ TEST(Flood, ClicksDuringTheEndWipeOnlyBringUpTheMenuEvenOnQuit) {
   const int code = kxtest::RunSteps(steps);
 
   EXPECT_TRUE(posted);
-  EXPECT_EQ(code, 0);  // closed by the run's end, not quit
+  EXPECT_EQ(code, 0);                      // closed by the run's end, not quit
   EXPECT_EQ(clicks_after, clicks_before);  // none of the flood was recorded
   EXPECT_EQ(turn, -4);                     // the menu, waiting for a map
   EXPECT_EQ(xs[2][2], kRed);               // the final board is still there
@@ -230,7 +232,8 @@ TEST_P(Sizes, TheGameGoesOnAndRedrawsWhole) {
       [&] {
         width_seen = plat::headless::surface().width;
         height_seen = plat::headless::surface().height;
-        if (s.width > 0 && s.height > 0) far_corner = plat::headless::pixel(s.width - 1, s.height - 1);
+        if (s.width > 0 && s.height > 0)
+          far_corner = plat::headless::pixel(s.width - 1, s.height - 1);
         ClickCell(2, 2);  // Red steps, whatever the window shows
       },
       [] { plat::headless::post_resize(700, 610); },
@@ -375,15 +378,17 @@ TEST(Valgrind, TheScriptedGameHasNoLeakAndNoInvalidAccess) {
   // block fontconfig itself loses while it parses its configuration files.
   const std::string suppressions = "valgrind-robust.supp";
   if (FILE* f = std::fopen(suppressions.c_str(), "w")) {
-    std::fputs("{\n   fontconfig loses a block parsing its configuration\n   Memcheck:Leak\n"
-               "   match-leak-kinds: definite,possible\n   fun:*alloc\n   ...\n"
-               "   fun:XML_ParseBuffer\n}\n",
-               f);
+    std::fputs(
+        "{\n   fontconfig loses a block parsing its configuration\n   Memcheck:Leak\n"
+        "   match-leak-kinds: definite,possible\n   fun:*alloc\n   ...\n"
+        "   fun:XML_ParseBuffer\n}\n",
+        f);
     std::fclose(f);
   }
   const std::string command =
-      std::string("KX_UNDER_VALGRIND=1 valgrind -q --error-exitcode=1 --leak-check=full "
-                  "--errors-for-leak-kinds=definite,possible --show-leak-kinds=definite,possible ") +
+      std::string(
+          "KX_UNDER_VALGRIND=1 valgrind -q --error-exitcode=1 --leak-check=full "
+          "--errors-for-leak-kinds=definite,possible --show-leak-kinds=definite,possible ") +
       "--suppressions=" + suppressions + " '" + self +
       "' --gtest_filter=ScriptedGame.* --gtest_brief=1 >/dev/null 2>valgrind.err";
   const int status = std::system(command.c_str());

@@ -19,9 +19,8 @@ TEST(Assert, PassingConditionIsEvaluatedOnceAndContinues) {
 }
 
 TEST(AssertDeathTest, FailureWritesTheLineAndAbortsEvenWithNdebug) {
-  const std::string expected =
-      "^Assertion failed: 1 \\+ 1 == 3, file assert_test\\.cpp, line " +
-      std::to_string(__LINE__ + 1) + "\n$";
+  const std::string expected = "^Assertion failed: 1 \\+ 1 == 3, file assert_test\\.cpp, line " +
+                               std::to_string(__LINE__ + 1) + "\n$";
   EXPECT_EXIT(KX_ASSERT(1 + 1 == 3), testing::KilledBySignal(SIGABRT), expected);
 }
 
@@ -32,7 +31,8 @@ TEST(AssertDeathTest, ReporterGetsTheSameTextWithoutNewlineBeforeTheAbort) {
                               std::to_string(__LINE__ + 3);
   EXPECT_EXIT(
       {
-        kx::set_fatal_reporter(bracketReporter); KX_ASSERT(false);
+        kx::set_fatal_reporter(bracketReporter);
+        KX_ASSERT(false);
       },
       testing::KilledBySignal(SIGABRT), "^" + message + "\n\\[" + message + "\\]$");
 }

@@ -66,9 +66,8 @@ TEST(MatrixDeathTest, BadRowOrColumnWritesTheLineAndAborts) {
     int reported, max;
   };
   const Case cases[] = {
-      {9, 9, 9, 0, "matrix", 9, 8},  {9, 9, -1, 0, "matrix", -1, 8},
-      {9, 9, 0, 9, "vector", 9, 8},  {9, 9, 8, -1, "vector", -1, 8},
-      {0, 0, 0, 0, "matrix", 0, -1}, {3, 4, 2, 4, "vector", 4, 3},
+      {9, 9, 9, 0, "matrix", 9, 8},   {9, 9, -1, 0, "matrix", -1, 8}, {9, 9, 0, 9, "vector", 9, 8},
+      {9, 9, 8, -1, "vector", -1, 8}, {0, 0, 0, 0, "matrix", 0, -1},  {3, 4, 2, 4, "vector", 4, 3},
       {3, 4, 3, 0, "matrix", 3, 2},
   };
   for (const Case& c : cases) {

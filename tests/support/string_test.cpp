@@ -211,9 +211,9 @@ TEST(StringDeathTest, BadIndexReportsAndFailsTheAssertion) {
   for (const Case& c : cases) {
     String s(c.text);
     const String& cs = s;
-    const std::string expected = "^index out of range: " + std::to_string(c.k) + " string: " +
-                                 c.text + "\nAssertion failed: 0 <= k && k < myLength, " +
-                                 kAssertFile + "$";
+    const std::string expected = "^index out of range: " + std::to_string(c.k) +
+                                 " string: " + c.text +
+                                 "\nAssertion failed: 0 <= k && k < myLength, " + kAssertFile + "$";
     EXPECT_EXIT(s[c.k] = 'x', testing::KilledBySignal(SIGABRT), expected) << c.text << c.k;
     EXPECT_EXIT((void)cs[c.k], testing::KilledBySignal(SIGABRT), expected) << c.text << c.k;
   }

@@ -89,7 +89,9 @@ GameRecord PlayInLockstep(const GameSetup& g) {
     switch (next) {
       case Next::ChooseMap:
         whogo = g.first == Side::Red ? kRed : kBlue;  // as if the last game's loser starts
-        plat::headless::post_click(g.map == 4 ? 225 : g.map == 5 ? 325 : 125 + 100 * g.map,
+        plat::headless::post_click(g.map == 4   ? 225
+                                   : g.map == 5 ? 325
+                                                : 125 + 100 * g.map,
                                    g.map <= 3 ? 125 : 225);
         next = Next::Check;
         return true;
