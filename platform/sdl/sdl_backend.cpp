@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/wayland_fit.h"
 #include "platform/sdl/x11_class.h"
 #include "platform/sdl/x11_errors.h"
 #include "platform/sdl/x11_frame.h"
@@ -243,6 +244,9 @@ class SdlBackend final : public Backend {
   // paint. Without a window manager nothing is asked and nothing waits: there
   // is no frame and the client is the whole outer size.
   void fit_before_mapping() {
+    if (on_wayland_driver() && outer_w_ == screen_w_ && outer_h_ == screen_h_) {
+      maximize_before_first_picture(window_, kFrameAnswerMs);
+    }
     if (!on_x11(window_)) return;  // other drivers place their windows themselves
     FrameExtents frame;
     if (!request_frame_extents(window_, kFrameAnswerMs, &frame)) return;
@@ -273,14 +277,14 @@ class SdlBackend final : public Backend {
     SDL_SetWindowPosition(window_, outer_x_ + left, outer_y_ + top);
   }
 
-  // The client area in window pixels (twice its size in SDL's units on a
-  // Wayland output of scale 2, say), clipped to the screen: no more of it
-  // can show at once, and a huge window would otherwise cost its size in
-  // frame buffer. The scale follows it, so that the picture fits.
+  // The client area in frame buffer pixels, clipped to the screen: no more
+  // of it can show at once, and a huge window would otherwise cost its size
+  // in frame buffer. The scale follows it, so that the picture fits; clicks
+  // come in SDL's units and are turned into frame buffer pixels by density_.
   void follow_client_size() {
     int points_w = 0, points_h = 0, w = 0, h = 0;
     SDL_GetWindowSize(window_, &points_w, &points_h);
-    SDL_GetWindowSizeInPixels(window_, &w, &h);
+    presenter_.frame_size(&w, &h);
     density_ = points_w > 0 && w > 0 ? static_cast<double>(w) / points_w : 1.0;
     client_w_ = std::min(w, std::max(screen_w_, 1) * density_whole());
     client_h_ = std::min(h, std::max(screen_h_, 1) * density_whole());
@@ -456,8 +460,8 @@ class SdlBackend final : public Backend {
   bool refitted_ = false;  // after mapping
   FrameExtents fitted_frame_;
   int reported_w_ = 0, reported_h_ = 0;  // the client size the core knows, in SDL's units
-  double density_ = 1;                   // window pixels per SDL unit
-  int client_w_ = 0, client_h_ = 0;      // the client area shown, in window pixels
+  double density_ = 1;                   // frame buffer pixels per SDL unit
+  int client_w_ = 0, client_h_ = 0;      // the client area shown, in frame buffer pixels
 };
 
 }  // namespace

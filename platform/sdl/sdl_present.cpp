@@ -49,6 +49,19 @@ void Presenter::detach() {
   layout_set_ = false;
 }
 
+void Presenter::frame_size(int* width, int* height) {
+  *width = *height = 0;
+  if (!window_) return;
+  if (x11_.attached()) {
+    SDL_GetWindowSizeInPixels(window_, width, height);
+    return;
+  }
+  if (SDL_Surface* screen = SDL_GetWindowSurface(window_)) {
+    *width = screen->w;
+    *height = screen->h;
+  }
+}
+
 bool Presenter::frame(int width, int height, FrameBuffer* out) {
   if (x11_.attached()) return x11_.frame(width, height, out);
   SDL_Surface* screen = SDL_GetWindowSurface(window_);

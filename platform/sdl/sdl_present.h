@@ -19,6 +19,12 @@ class Presenter {
   bool attach(SDL_Window* window, const char** why);
   void detach();
 
+  // The size of the frame buffer that `present` writes for the window as it
+  // is now, in its own pixels: the window's pixels on X11. SDL's window
+  // surface elsewhere is in SDL's units even on a Wayland output of scale 2,
+  // where SDL doubles it on its way to the screen, each pixel a 2 x 2 block.
+  void frame_size(int* width, int* height);
+
   // Puts `area` of the surface on screen at `scale`, in a client area of
   // width x height window pixels (the frame buffer's size, which follows it).
   void present(const Surface& surface, const Rect& area, const Scale& scale, int width, int height);

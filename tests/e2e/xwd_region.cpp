@@ -6,7 +6,13 @@
 //       pixels) with the dump, each reference pixel standing for a SCALE x
 //       SCALE block at the dump's top left; prints how many reference pixels
 //       (within the box, if given) differ anywhere in their block, and the
-//       first of them on standard error.
+//       first of them on standard error;
+//   xwd_region DUMP match_at X Y REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]
+//       the same with the reference's top left at dump pixel (X, Y): a window
+//       that sits somewhere inside a capture (a nested compositor's, say);
+//   xwd_region DUMP find RRGGBB LENGTH
+//       prints "X Y", the first pixel (row by row from the top) that starts a
+//       run of at least LENGTH pixels of the colour along its row, or "none".
 // Only true-colour dumps in the packed pixel format are understood; anything
 // else, a short file or a box outside the picture ends with status 2.
 #include <cstdint>
@@ -135,11 +141,16 @@ void check_inside(const Box& b, long width, long height, const char* what) {
   }
 }
 
-int count(const Picture& pic, const char* colour_text, const Box& box) {
+std::uint32_t parse_colour(const char* colour_text) {
   char* end = nullptr;
   const unsigned long colour = std::strtoul(colour_text, &end, 16);
   if (std::strlen(colour_text) != 6 || *end)
     fail(std::string("not a colour RRGGBB: ") + colour_text);
+  return static_cast<std::uint32_t>(colour);
+}
+
+int count(const Picture& pic, const char* colour_text, const Box& box) {
+  const std::uint32_t colour = parse_colour(colour_text);
   check_inside(box, pic.width, pic.height, "picture");
   long n = 0;
   for (long y = box.y1; y < box.y2; ++y)
@@ -149,14 +160,15 @@ int count(const Picture& pic, const char* colour_text, const Box& box) {
 }
 
 int match(const Picture& pic, const char* reference_path, long width, long height, long scale,
-          const Box& box) {
+          const Box& box, long at_x = 0, long at_y = 0) {
   if (width <= 0 || height <= 0 || scale <= 0) fail("reference size and scale must be positive");
   const std::vector<unsigned char> ref = read_file(reference_path);
   if (ref.size() != static_cast<std::size_t>(width * height * 4))
     fail("reference is not WIDTH x HEIGHT RGBA");
   check_inside(box, width, height, "reference");
-  check_inside(Box{box.x1 * scale, box.y1 * scale, box.x2 * scale, box.y2 * scale}, pic.width,
-               pic.height, "dump (scaled)");
+  check_inside(Box{at_x + box.x1 * scale, at_y + box.y1 * scale, at_x + box.x2 * scale,
+                   at_y + box.y2 * scale},
+               pic.width, pic.height, "dump (scaled)");
   long differing = 0;
   for (long y = box.y1; y < box.y2; ++y) {
     for (long x = box.x1; x < box.x2; ++x) {
@@ -166,7 +178,7 @@ int match(const Picture& pic, const char* reference_path, long width, long heigh
       std::uint32_t got = want;
       for (long sy = 0; sy < scale && same; ++sy)
         for (long sx = 0; sx < scale && same; ++sx) {
-          got = pic.at(x * scale + sx, y * scale + sy);
+          got = pic.at(at_x + x * scale + sx, at_y + y * scale + sy);
           same = got == want;
         }
       if (!same && differing++ == 0) {
@@ -176,6 +188,23 @@ int match(const Picture& pic, const char* reference_path, long width, long heigh
     }
   }
   std::printf("%ld\n", differing);
+  return 0;
+}
+
+int find(const Picture& pic, const char* colour_text, long length) {
+  if (length <= 0) fail("the run's length must be positive");
+  const std::uint32_t colour = parse_colour(colour_text);
+  for (long y = 0; y < pic.height; ++y) {
+    long run = 0;
+    for (long x = 0; x < pic.width; ++x) {
+      run = pic.at(x, y) == colour ? run + 1 : 0;
+      if (run == length) {
+        std::printf("%ld %ld\n", x - length + 1, y);
+        return 0;
+      }
+    }
+  }
+  std::printf("none\n");
   return 0;
 }
 
@@ -195,7 +224,19 @@ int main(int argc, char** argv) {
                         : Box{0, 0, width, height};
     return match(read_dump(argv[1]), argv[3], width, height, number(argv[6]), box);
   }
+  if (verb == "match_at" && (argc == 9 || argc == 13)) {
+    const long width = number(argv[6]);
+    const long height = number(argv[7]);
+    const Box box = argc == 13
+                        ? Box{number(argv[9]), number(argv[10]), number(argv[11]), number(argv[12])}
+                        : Box{0, 0, width, height};
+    return match(read_dump(argv[1]), argv[5], width, height, number(argv[8]), box, number(argv[3]),
+                 number(argv[4]));
+  }
+  if (verb == "find" && argc == 5) return find(read_dump(argv[1]), argv[3], number(argv[4]));
   fail(
       "usage: xwd_region DUMP count RRGGBB X1 Y1 X2 Y2\n"
-      "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]");
+      "       xwd_region DUMP match REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]\n"
+      "       xwd_region DUMP match_at X Y REFERENCE WIDTH HEIGHT SCALE [X1 Y1 X2 Y2]\n"
+      "       xwd_region DUMP find RRGGBB LENGTH");
 }
