@@ -30,7 +30,7 @@ void bracketReporter(const char* message) { std::fprintf(stderr, "[%s]", message
 // clang-format off
 TEST(AssertDeathTest, ReporterGetsTheSameTextWithoutNewlineBeforeTheAbort) {
   const std::string message = "Assertion failed: false, file assert_test\\.cpp, line " +
-                              std::to_string(__LINE__ + 4);
+                              std::to_string(__LINE__ + 3);
   EXPECT_EXIT(
       {
         kx::set_fatal_reporter(bracketReporter); KX_ASSERT(false);
