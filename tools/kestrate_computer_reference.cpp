@@ -24,29 +24,14 @@
 #include "gui/GUI_BOT.h"
 #include "platform/headless/headless.h"
 #include "player/computer_player.h"
+#include "tools/game_area.h"
 
 namespace {
 
-constexpr int kWidth = 700;
-constexpr int kHeight = 610;
+using game_area::kHeight;
+using game_area::kWidth;
+using game_area::WriteArea;
 constexpr int kMostPersonMoves = 60;
-
-bool WriteArea(const plat::Surface& s, const std::string& path) {
-  if (s.width < kWidth || s.height < kHeight) return false;
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; y++)
-    for (int x = 0; x < kWidth; x++) {
-      const plat::Colour c = s.at(x, y);
-      unsigned char* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-      p[0] = c & 0xFF;
-      p[1] = (c >> 8) & 0xFF;
-      p[2] = (c >> 16) & 0xFF;
-      p[3] = 0xFF;
-    }
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(rgba.data()), static_cast<std::streamsize>(rgba.size()));
-  return static_cast<bool>(out);
-}
 
 }  // namespace
 

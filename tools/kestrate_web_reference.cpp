@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "gui/GUI_BOT.h"
-#include "platform/colour.h"
 #include "platform/headless/headless.h"
+#include "tools/game_area.h"
 
 namespace {
 
-constexpr int kWidth = 700;
-constexpr int kHeight = 610;
+using game_area::WriteArea;
 
 struct Step {
   std::string verb;
@@ -51,24 +50,6 @@ bool ReadScript(const std::string& path, std::vector<Step>* steps) {
     steps->push_back(s);
   }
   return true;
-}
-
-bool WriteArea(const plat::Surface& s, const std::string& path) {
-  if (s.width < kWidth || s.height < kHeight) return false;
-  std::vector<unsigned char> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
-  for (int y = 0; y < kHeight; y++)
-    for (int x = 0; x < kWidth; x++) {
-      const plat::Colour c = s.at(x, y);
-      unsigned char* p = &rgba[(static_cast<std::size_t>(y) * kWidth + x) * 4];
-      p[0] = plat::red_part(c);
-      p[1] = plat::green_part(c);
-      p[2] = plat::blue_part(c);
-      p[3] = 0xFF;
-    }
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool written = std::fwrite(rgba.data(), 1, rgba.size(), f) == rgba.size();
-  return std::fclose(f) == 0 && written;
 }
 
 }  // namespace

@@ -103,6 +103,16 @@ announced() {
   capture "$win" &&
     (($("$region" "$work/shot.xwd" count "$BLUE" 1 20 690 120) > 1000))
 }
+# Clicks Quit; the game must then end, with status 0.
+quit_and_expect_exit() {  # description, the game's pid
+  click_at 530 390  # Quit
+  if wait_until 10 ended "$2"; then
+    wait "$2"
+    expect "$1: exit status after Quit" "$?" 0
+  else
+    fail "$1: Quit did not end the game"
+  fi
+}
 
 # Brings the game to a moment; false if it never got there.
 reach() {
@@ -284,13 +294,7 @@ closed_case() {  # description, then the redirections as words: in out err
   else
     fail "$what: the game did not play"
   fi
-  click_at 530 390  # Quit
-  if wait_until 10 ended "$game_pid"; then
-    wait "$game_pid"
-    expect "$what: exit status after Quit" "$?" 0
-  else
-    fail "$what: Quit did not end the game"
-  fi
+  quit_and_expect_exit "$what" "$game_pid"
 }
 closed_case "standard error closed" err
 closed_case "all three closed" in out err
@@ -333,13 +337,7 @@ no_fonts_case() {  # description, then the command that starts the game
     return
   fi
   texts_show "$what"
-  click_at 530 390  # Quit
-  if wait_until 10 ended "$game_pid"; then
-    wait "$game_pid"
-    expect "$what: exit status after Quit" "$?" 0
-  else
-    fail "$what: Quit did not end the game"
-  fi
+  quit_and_expect_exit "$what" "$game_pid"
   expect "$what: the one line on standard error" "$(cat "$work/err")" "$fallback_line"
 }
 no_fonts_case "a configuration without fonts" env FONTCONFIG_FILE="$work/no-fonts.conf" "$game"

@@ -8,19 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "tests/engine/boards.h"
 #include "tests/engine/plain_rules.h"
 
 namespace {
 
+using boards::At;
+using boards::Rows;
 using engine::Outcome;
 using engine::Position;
 using engine::Side;
-using Rows = std::vector<std::string>;
-
-Position At(const Rows& rows, Side to_move) {
-  return plain::to_position(
-      plain::from_rows(rows, to_move == Side::Red ? plain::kRed : plain::kBlue));
-}
 
 std::vector<std::string> Names(const Position& p) {
   std::vector<std::string> names;
@@ -234,8 +231,7 @@ TEST(Rules, PerftMatchesThePlainGenerator) {
   for (int map = 1; map <= engine::kMaps; map++)
     for (Side side : {Side::Red, Side::Blue}) {
       const Position p = engine::start_position(map, side);
-      plain::Board b =
-          plain::from_rows(engine::board_rows(p), side == Side::Red ? plain::kRed : plain::kBlue);
+      plain::Board b = plain::from_rows(engine::board_rows(p), boards::PlainSide(side));
       for (int depth = 0; depth <= 4; depth++)
         EXPECT_EQ(engine::perft(p, depth), plain::perft(b, depth))
             << "map " << map << " depth " << depth;

@@ -9,20 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
-#include "tests/engine/plain_rules.h"
+#include "tests/engine/boards.h"
 
 namespace {
 
+using boards::At;
+using boards::Rows;
 using engine::Limits;
 using engine::Move;
 using engine::Position;
 using engine::Side;
-using Rows = std::vector<std::string>;
-
-Position At(const Rows& rows, Side to_move) {
-  return plain::to_position(
-      plain::from_rows(rows, to_move == Side::Red ? plain::kRed : plain::kBlue));
-}
 
 Limits Depth(int depth) {
   Limits l;
