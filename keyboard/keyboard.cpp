@@ -11,13 +11,12 @@
 namespace keyboard {
 namespace {
 
-// Virtual key codes, as the backends report them.
-constexpr int kKeyEnter = 0x0D;
-constexpr int kKeySpace = 0x20;
-constexpr int kKeyLeft = 0x25;
-constexpr int kKeyUp = 0x26;
-constexpr int kKeyRight = 0x27;
-constexpr int kKeyDown = 0x28;
+using plat::kKeyDown;
+using plat::kKeyLeft;
+using plat::kKeyReturn;
+using plat::kKeyRight;
+using plat::kKeySpace;
+using plat::kKeyUp;
 
 // Cyan, which the game never draws, three pixels wide on the stop's edge.
 constexpr plat::Colour kFrameColour = 0x00FFFF00;
@@ -80,7 +79,7 @@ void press(int key) {
   // The first key only shows where the cursor is.
   if (!c.visible) {
     c.visible = true;
-  } else if (key == kKeyEnter || key == kKeySpace) {
+  } else if (key == kKeyReturn || key == kKeySpace) {
     const geometry::Point p = stops(c.screen)[c.stop].click;
     plat::post_person_click(p.x, p.y);
   } else {
@@ -93,7 +92,7 @@ void press(int key) {
 }
 
 bool is_cursor_key(int key) {
-  return key == kKeyEnter || key == kKeySpace || (key >= kKeyLeft && key <= kKeyDown);
+  return key == kKeyReturn || key == kKeySpace || (key >= kKeyLeft && key <= kKeyDown);
 }
 
 bool filter(const plat::NativeEvent& ev) {
@@ -103,7 +102,7 @@ bool filter(const plat::NativeEvent& ev) {
     return true;
   }
   if ((ev.kind == Kind::KeyDown || ev.kind == Kind::KeyUp) && is_cursor_key(ev.key)) {
-    const bool clicks = ev.key == kKeyEnter || ev.key == kKeySpace;
+    const bool clicks = ev.key == kKeyReturn || ev.key == kKeySpace;
     if (ev.kind == Kind::KeyUp) {
       if (clicks && cursor().held == ev.key) cursor().held = 0;
     } else if (!clicks || cursor().held != ev.key) {

@@ -56,6 +56,30 @@ enum MessageCode : std::uint16_t {
   kMsgMButtonUp,
 };
 
+// Key codes, as key messages and native key events carry them: a letter or a
+// digit is its upper-case character; these are the others that have a name.
+enum KeyCode : int {
+  kKeyBackspace = 0x08,
+  kKeyTab = 0x09,
+  kKeyReturn = 0x0D,
+  kKeyShift = 0x10,
+  kKeyControl = 0x11,
+  kKeyAlt = 0x12,
+  kKeyEscape = 0x1B,
+  kKeySpace = 0x20,
+  kKeyPageUp = 0x21,
+  kKeyPageDown = 0x22,
+  kKeyEnd = 0x23,
+  kKeyHome = 0x24,
+  kKeyLeft = 0x25,
+  kKeyUp = 0x26,
+  kKeyRight = 0x27,
+  kKeyDown = 0x28,
+  kKeyInsert = 0x2D,
+  kKeyDelete = 0x2E,
+  kKeyF1 = 0x70,  // to F12 = 0x7B
+};
+
 struct Message {
   Handle window = 0;
   std::uint16_t code = kMsgNull;
