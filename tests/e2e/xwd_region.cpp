@@ -19,37 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-namespace {
+#include "tests/e2e/xwd_dump.h"
 
-enum Field {
-  kHeaderSize,
-  kFileVersion,
-  kPixmapFormat,
-  kPixmapDepth,
-  kPixmapWidth,
-  kPixmapHeight,
-  kXOffset,
-  kByteOrder,
-  kBitmapUnit,
-  kBitmapBitOrder,
-  kBitmapPad,
-  kBitsPerPixel,
-  kBytesPerLine,
-  kVisualClass,
-  kRedMask,
-  kGreenMask,
-  kBlueMask,
-  kBitsPerRgb,
-  kColormapEntries,
-  kColourCount,
-  kFieldCount = 25
-};
-constexpr std::uint32_t kColourEntrySize = 12;
+namespace {
 
 [[noreturn]] void fail(const std::string& why) {
   std::fprintf(stderr, "xwd_region: %s\n", why.c_str());
@@ -63,21 +38,6 @@ long number(const char* text) {
   return v;
 }
 
-std::vector<unsigned char> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail(std::string("cannot read ") + path);
-  return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-}
-
-unsigned channel(std::uint32_t pixel, std::uint32_t mask) {
-  if (mask == 0) return 0;
-  int shift = 0;
-  while (((mask >> shift) & 1u) == 0) ++shift;
-  const std::uint32_t max = mask >> shift;
-  return static_cast<unsigned>((((pixel & mask) >> shift) * 255u + max / 2) / max);
-}
-
 // The dump as 0xRRGGBB values, one per pixel.
 struct Picture {
   long width = 0;
@@ -87,45 +47,15 @@ struct Picture {
 };
 
 Picture read_dump(const char* path) {
-  const std::vector<unsigned char> d = read_file(path);
-  if (d.size() < kFieldCount * 4) fail("too short for a header");
-  std::uint32_t h[kFieldCount];
-  for (int i = 0; i < kFieldCount; ++i) {
-    const unsigned char* p = &d[static_cast<std::size_t>(i) * 4];
-    h[i] = (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           p[3];
-  }
-  if (h[kFileVersion] != 7 || h[kPixmapFormat] != 2) fail("not a version 7 packed pixel dump");
-  if (h[kVisualClass] != 4 && h[kVisualClass] != 5) fail("not true colour");
-  const std::uint32_t bytes = h[kBitsPerPixel] / 8;
-  if (bytes != 2 && bytes != 3 && bytes != 4) fail("unsupported bits per pixel");
+  const xwd::Dump dump(path, fail);
   Picture pic;
-  pic.width = h[kPixmapWidth];
-  pic.height = h[kPixmapHeight];
-  const std::uint64_t stride = h[kBytesPerLine];
-  if (stride < static_cast<std::uint64_t>(pic.width) * bytes)
-    fail("lines shorter than the picture");
-  const std::uint64_t data_at = std::uint64_t{h[kHeaderSize]} +
-                                std::uint64_t{h[kColourCount]} * kColourEntrySize;
-  if (data_at > d.size() ||
-      (d.size() - data_at) / stride < static_cast<std::uint64_t>(pic.height)) {
-    fail("picture cut short");
-  }
-  const bool msb_first = h[kByteOrder] != 0;
+  pic.width = static_cast<long>(dump.width());
+  pic.height = static_cast<long>(dump.height());
   pic.rgb.resize(static_cast<std::size_t>(pic.width * pic.height));
-  for (long y = 0; y < pic.height; ++y) {
-    for (long x = 0; x < pic.width; ++x) {
-      const std::size_t at =
-          static_cast<std::size_t>(data_at + y * stride + static_cast<std::uint64_t>(x) * bytes);
-      std::uint32_t pixel = 0;
-      for (unsigned i = 0; i < bytes; ++i) {
-        pixel |= std::uint32_t{d[at + i]} << (msb_first ? 8 * (bytes - 1 - i) : 8 * i);
-      }
-      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] = (channel(pixel, h[kRedMask]) << 16) |
-                                                             (channel(pixel, h[kGreenMask]) << 8) |
-                                                             channel(pixel, h[kBlueMask]);
-    }
-  }
+  for (long y = 0; y < pic.height; ++y)
+    for (long x = 0; x < pic.width; ++x)
+      pic.rgb[static_cast<std::size_t>(y * pic.width + x)] =
+          dump.rgb(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y));
   return pic;
 }
 
@@ -162,7 +92,7 @@ int count(const Picture& pic, const char* colour_text, const Box& box) {
 int match(const Picture& pic, const char* reference_path, long width, long height, long scale,
           const Box& box, long at_x = 0, long at_y = 0) {
   if (width <= 0 || height <= 0 || scale <= 0) fail("reference size and scale must be positive");
-  const std::vector<unsigned char> ref = read_file(reference_path);
+  const std::vector<unsigned char> ref = xwd::read_file(reference_path, fail);
   if (ref.size() != static_cast<std::size_t>(width * height * 4))
     fail("reference is not WIDTH x HEIGHT RGBA");
   check_inside(box, width, height, "reference");
