@@ -59,8 +59,8 @@ int virtual_key(SDL_Keycode key) {
     case SDLK_INSERT: return kKeyInsert;
     case SDLK_DELETE: return kKeyDelete;
     default: return 0;
-      // clang-format on
   }
+  // clang-format on
 }
 
 class SdlBackend final : public Backend {
