@@ -1,8 +1,7 @@
-# The computer player: above the game and the engine. main.cpp is the process
-# entry point; the worker is a thread on the desktop and, in the browser, a
+# The computer player: above the game and the engine. The worker is a thread on the desktop and, in the browser, a
 # Web Worker running the engine's own small program (web_think.cpp).
 file(GLOB PLAYER_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/player/*.cpp)
-list(FILTER PLAYER_SOURCES EXCLUDE REGEX "/(main|thread_worker|web_worker|web_think)\\.cpp$")
+list(FILTER PLAYER_SOURCES EXCLUDE REGEX "/(thread_worker|web_worker|web_think)\\.cpp$")
 if(EMSCRIPTEN)
   list(APPEND PLAYER_SOURCES ${PROJECT_SOURCE_DIR}/player/web_worker.cpp)
 else()
@@ -15,7 +14,6 @@ target_link_libraries(kx_player PUBLIC kx_engine kx_gui kx_platform kx_support)
 if(NOT EMSCRIPTEN)
   target_link_libraries(kx_player PUBLIC Threads::Threads)
 endif()
-target_compile_definitions(kx_player PRIVATE KX_VERSION="${PROJECT_VERSION}")
 
 # The browser's engine worker, kestrate-think.js and .wasm beside the page:
 # the thought and its two lines on the engine, nothing of the game or the

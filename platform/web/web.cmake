@@ -52,9 +52,10 @@ endforeach()
 # so the framework's blocking loop runs as it is. Quit runs the exit routine
 # with its static destruction, and the page learns of it.
 include(player/player.cmake)
-add_executable(kestrate_web player/main.cpp)
+include(app/app.cmake)
+add_executable(kestrate_web app/main.cpp)
 set_target_properties(kestrate_web PROPERTIES OUTPUT_NAME kestrate LINK_DEPENDS "${KX_WEB_FONT_FILES}")
-target_link_libraries(kestrate_web PRIVATE kx_keyboard kx_player kx_engine kx_game kx_platform_web)
+target_link_libraries(kestrate_web PRIVATE kx_app kx_engine kx_game kx_platform_web)
 target_link_options(kestrate_web PRIVATE -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
                     -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1 -sENVIRONMENT=web
                     -sINITIAL_MEMORY=33554432 ${KX_WEB_FONT_FLAGS})

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace player {
+namespace app {
 
 enum class Colour { Red, Blue };
 
@@ -34,4 +34,4 @@ CommandLine ParseCommandLine(int argc, const char* const* argv);
 std::string Usage(const std::string& program);
 std::string VersionLine();
 
-}  // namespace player
+}  // namespace app

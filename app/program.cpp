@@ -1,7 +1,7 @@
 // The program around the game: options first, then WinMain. Without options
 // nothing is added to the game, no hook and no thread.
 
-#include "player/program.h"
+#include "app/program.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,21 +9,21 @@
 #include <memory>
 #include <string>
 
+#include "app/options.h"
 #include "gui/GUI_BOT.h"
 #include "platform/display_scale.h"
 #include "platform/input_hooks.h"
 #include "platform/platform.h"
 #include "player/computer_player.h"
-#include "player/options.h"
 
-namespace player {
+namespace app {
 namespace {
 
 // Quit ends the process from inside a paint, through exit: the worker must
 // be stopped before the platform's statics go. exit runs the handlers
 // registered after those statics were built first, so this one is registered
 // with the first look at the game, once the window exists.
-ComputerPlayer* g_running = nullptr;
+player::ComputerPlayer* g_running = nullptr;
 
 void StopAtExit() {
   if (g_running) g_running->Uninstall();
@@ -75,10 +75,10 @@ int RunProgram(int argc, char** argv) {
 
   const engine::Side side = *line.options.computer == Colour::Blue ? engine::Side::Blue
                                                                    : engine::Side::Red;
-  Level level;
+  player::Level level;
   level.level = line.options.level;
   level.seed = line.options.seed;
-  auto computer = std::make_unique<ComputerPlayer>(side, MakeWorker(level));
+  auto computer = std::make_unique<player::ComputerPlayer>(side, player::MakeWorker(level));
   // Before the player's own look, which may start a thought.
   plat::add_idle_observer(AtExitOnFirstLook());
   computer->Install();
@@ -88,4 +88,4 @@ int RunProgram(int argc, char** argv) {
   return code;
 }
 
-}  // namespace player
+}  // namespace app

@@ -2,7 +2,7 @@
 // word or after '='; anything unknown, repeated or out of range is an error
 // that names the word at fault.
 
-#include "player/options.h"
+#include "app/options.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,7 +15,7 @@
 #define KX_VERSION "unknown"
 #endif
 
-namespace player {
+namespace app {
 namespace {
 
 // A whole decimal number within [low, high]; no sign, no spaces, no trail.
@@ -151,4 +151,4 @@ std::string Usage(const std::string& program) {
 
 std::string VersionLine() { return std::string("kestrate (Kestrate X) ") + KX_VERSION + "\n"; }
 
-}  // namespace player
+}  // namespace app

@@ -2,11 +2,11 @@
 // as one of the players when asked for.
 #pragma once
 
-namespace player {
+namespace app {
 
 // What main returns: the game's exit code; 0 after --help or --version; 2
 // after a command line that is wrong (its one line and the usage on standard
 // error, no window opened).
 int RunProgram(int argc, char** argv);
 
-}  // namespace player
+}  // namespace app

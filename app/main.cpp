@@ -1,9 +1,9 @@
 // The process entry point: the command line, then the framework's WinMain.
 
+#include "app/program.h"
 #include "keyboard/keyboard.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
-#include "player/program.h"
 
 namespace {
 
@@ -22,5 +22,5 @@ FatalEnds fatal_ends __attribute__((init_priority(1000)));
 
 int main(int argc, char** argv) {
   keyboard::install();
-  return player::RunProgram(argc, argv);
+  return app::RunProgram(argc, argv);
 }

@@ -1,6 +1,6 @@
 // The command line: each row a command line and what it comes to.
 
-#include "player/options.h"
+#include "app/options.h"
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 
 namespace {
 
-using player::Colour;
-using player::CommandLine;
+using app::Colour;
+using app::CommandLine;
 using Action = CommandLine::Action;
 
 CommandLine Parse(std::vector<std::string> words) {
   words.insert(words.begin(), "kestrate");
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  return player::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
 }
 
 struct Good {
@@ -113,7 +113,7 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
 }
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
-  const std::string usage = player::Usage("kx");
+  const std::string usage = app::Usage("kx");
   for (const char* word :
        {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help", "--version"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
