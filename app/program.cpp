@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/online_play.h"
 #include "app/options.h"
 #include "gui/GUI_BOT.h"
 #include "platform/display_scale.h"
@@ -70,6 +71,7 @@ int RunProgram(int argc, char** argv) {
       break;
   }
   if (line.options.scale) plat::force_display_scale(*line.options.scale);
+  if (line.options.host || line.options.online) return PlayOnline(line.options, name);
   // One instance per process, none before it.
   if (!line.options.computer) return WinMain(1, 0, "", plat::kShowNormal);
 

@@ -73,6 +73,11 @@ class Backend {
   virtual int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
                           BoxIcon icon) = 0;
 
+  // The open window's title (platform/shell.h); ignored without a window.
+  virtual void set_title(const char* /*title*/) {}
+  // Puts text on the clipboard; false where there is no clipboard.
+  virtual bool set_clipboard_text(const char* /*text*/) { return false; }
+
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;
   // Whether an unpaced pause still counts (as fast as it can) or is skipped.

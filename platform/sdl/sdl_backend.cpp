@@ -190,6 +190,14 @@ class SdlBackend final : public Backend {
     SDL_PushEvent(&e);
   }
 
+  void set_title(const char* title) override {
+    if (window_) SDL_SetWindowTitle(window_, title);
+  }
+
+  bool set_clipboard_text(const char* text) override {
+    return connected_ && SDL_SetClipboardText(text) == 0;
+  }
+
   int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
                   BoxIcon icon) override {
     const bool yes_no = buttons == BoxButtons::YesNo;
