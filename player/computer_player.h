@@ -22,10 +22,6 @@
 
 namespace player {
 
-// The pause between the piece and its target, as long as a step of the wipes.
-constexpr double kSelectionPause = 0.4;
-constexpr double kBlockedClickInterval = 0.1;
-
 class ComputerPlayer {
  public:
   ComputerPlayer(engine::Side side, std::unique_ptr<Worker> worker);

@@ -32,6 +32,7 @@ GameView ReadGame() {
     view.selected = engine::cell(xx, yy);
   }
   view.blocked = check(xs, whogo) == 0;
+  view.map = map;
   return view;
 }
 

@@ -18,6 +18,7 @@ struct GameView {
   engine::Position position;
   int selected = -1;     // the selected piece's cell index while turn is kPieceSelected
   bool blocked = false;  // the player to move has no empty cell within reach
+  int map = 0;           // the layout last chosen on the menu (0 before the first)
 };
 
 GameView ReadGame();
@@ -36,5 +37,11 @@ constexpr Point kOutsideBoard{600, 500};
 // The game's New and Quit areas (a click's column and row by the game's grid index).
 bool InNewArea(int x, int y);
 bool InQuitArea(int x, int y);
+
+// The pace of the clicks a seat makes for a player who is not at the screen:
+// the pause between the piece and its target, as long as a step of the
+// wipes, and the clicks that run a blocked player's fill.
+constexpr double kSelectionPause = 0.4;
+constexpr double kBlockedClickInterval = 0.1;
 
 }  // namespace player

@@ -1,0 +1,498 @@
+// The online seat: the table as the server last told it, the game as the seat
+// has followed it pass by pass, and after every pass the one click that
+// brings the game a step closer to the table. Like the computer player's, the
+// plan is never remembered beyond a click: whatever the game shows decides
+// the next one.
+
+#include "player/online_seat.h"
+
+#include <utility>
+
+#include "game/GEOMETRY.h"
+#include "platform/input_hooks.h"
+
+namespace player {
+namespace {
+
+bool OnBoard(int turn) { return turn == kAwaitingSelection || turn == kPieceSelected; }
+
+// The game's phases between passes on the menu: due (the end's black screen,
+// which the next click turns into the menu) and shown.
+constexpr int kMenuDue = -3;
+constexpr int kChoosingMap = -4;
+
+Point Centre(const geometry::Box& b) { return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
+
+Point MapSquareCentre(int map) {
+  for (const geometry::MapSquare& s : geometry::kMapSquares)
+    if (s.map == map) return Centre(s.square);
+  return Centre(geometry::kMapSquares[0].square);
+}
+
+const Point kNewCentre = Centre(geometry::kNewButton.area);
+
+// The map the seat takes for a game whose player to move is not the one who
+// chooses: one move on it hands the move over, and New goes back.
+constexpr int kFlipMap = 1;
+
+bool IsPrefix(const std::vector<engine::Move>& shown, const std::vector<engine::Move>& table) {
+  if (shown.size() > table.size()) return false;
+  for (std::size_t i = 0; i < shown.size(); i++)
+    if (shown[i] != table[i] || shown[i].from != table[i].from) return false;
+  return true;
+}
+
+// The legal move that turns `before` into `after`, if one does.
+std::optional<engine::Move> MoveBetween(const engine::Position& before,
+                                        const engine::Position& after) {
+  for (const engine::Move& m : engine::legal_moves(before))
+    if (engine::play(before, m) == after) return m;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool operator==(const SeatStatus& a, const SeatStatus& b) {
+  return a.connected == b.connected && a.joined == b.joined && a.seat == b.seat &&
+         a.red == b.red && a.blue == b.blue && a.watchers == b.watchers &&
+         a.my_turn == b.my_turn && a.key == b.key && a.error_code == b.error_code &&
+         a.error_message == b.error_message;
+}
+
+OnlineSeat::OnlineSeat(std::string game, std::string key, Link link,
+                       std::unique_ptr<Worker> clock)
+    : game_(std::move(game)), link_(std::move(link)), clock_(std::move(clock)) {
+  status_.key = std::move(key);
+  Worker::Sink sink;
+  sink.thought = [](std::uint64_t, const engine::Move&) {};
+  sink.click = [this](std::uint64_t token, int x, int y) { ClickDue(token, x, y); };
+  clock_->Start(std::move(sink));
+}
+
+OnlineSeat::~OnlineSeat() { Uninstall(); }
+
+void OnlineSeat::Install() {
+  installed_ = true;
+  observer_ = plat::add_idle_observer([this] { OnIdle(); });
+  filter_ =
+      plat::add_input_filter([this](const plat::NativeEvent& event) { return Passes(event); });
+}
+
+void OnlineSeat::Uninstall() {
+  if (installed_) {
+    plat::remove_input_hook(observer_);
+    plat::remove_input_hook(filter_);
+    installed_ = false;
+  }
+  if (clock_) clock_->Shutdown();
+}
+
+void OnlineSeat::Opened() { Queue(Event{Event::Kind::Opened, {}}); }
+void OnlineSeat::Received(const std::string& frame) { Queue(Event{Event::Kind::Frame, frame}); }
+void OnlineSeat::Closed() { Queue(Event{Event::Kind::Closed, {}}); }
+
+void OnlineSeat::Queue(Event event) {
+  {
+    std::lock_guard<std::mutex> held(lock_);
+    inbox_.push_back(std::move(event));
+  }
+  plat::backend().wake();
+}
+
+SeatStatus OnlineSeat::Status() {
+  std::lock_guard<std::mutex> held(lock_);
+  return status_;
+}
+
+void OnlineSeat::OnIdle() {
+  std::vector<std::string> out;
+  std::optional<SeatStatus> changed;
+  {
+    std::lock_guard<std::mutex> held(lock_);
+    while (!inbox_.empty()) {
+      const Event event = std::move(inbox_.front());
+      inbox_.pop_front();
+      Handle(event);
+    }
+    const GameView view = ReadGame();
+    Follow(view);
+    Act(view);
+    Publish();
+    if (!published_ || *published_ != status_) changed = published_ = status_;
+    out.swap(outbox_);
+  }
+  // Outside the lock: a connection may answer at once, from this thread.
+  for (const std::string& frame : out)
+    if (link_.send) link_.send(frame);
+  if (changed && link_.status) link_.status(*changed);
+  clock_->RunWhileIdle();
+}
+
+void OnlineSeat::Send(const std::string& frame) { outbox_.push_back(frame); }
+
+// ---------------------------------------------------------------------------
+// What the server says.
+
+void OnlineSeat::Handle(const Event& event) {
+  switch (event.kind) {
+    case Event::Kind::Opened:
+      status_.connected = false;
+      Send(HelloFrame(game_, status_.key));
+      return;
+    case Event::Kind::Closed:
+      status_.connected = false;
+      Reset();
+      return;
+    case Event::Kind::Frame:
+      break;
+  }
+  std::string why;
+  const std::optional<Incoming> in = DecodeFrame(event.frame, &why);
+  if (!in) {
+    status_.error_code = "broken_frame";
+    status_.error_message = why;
+    return;
+  }
+  switch (in->kind) {
+    case Incoming::Kind::Welcome:
+      status_.connected = true;
+      status_.seat = in->welcome.seat;
+      if (!in->welcome.key.empty()) status_.key = in->welcome.key;
+      status_.error_code.clear();
+      status_.error_message.clear();
+      catching_up_ = true;
+      resend_ = true;
+      Reset();
+      return;
+    case Incoming::Kind::Error:
+      status_.error_code = in->error.code;
+      status_.error_message = in->error.message;
+      // Every refusal answers a frame of ours; nothing changed on the table.
+      sent_.reset();
+      Reset();
+      return;
+    case Incoming::Kind::State:
+      TakeState(in->state);
+      return;
+  }
+}
+
+void OnlineSeat::TakeState(const TableState& state) {
+  const bool moved = !table_ || table_->current() != state.current() ||
+                     table_->rounds.back().map != state.rounds.back().map ||
+                     table_->rounds.back().moves.size() != state.rounds.back().moves.size() ||
+                     table_->rounds.back().result != state.rounds.back().result;
+  table_ = state;
+  status_.joined = true;
+  status_.red = state.red;
+  status_.blue = state.blue;
+  status_.watchers = state.watchers;
+  if (moved) Reset();
+  if (sent_ && Reflected(*sent_)) sent_.reset();
+  // A move of the person's that the lost socket may not have carried goes
+  // again: round and ply make a second copy harmless.
+  if (resend_ && sent_ && sent_->kind == Sent::Kind::Move) {
+    const TableRound& round = table_->rounds.back();
+    if (table_->current() == sent_->round &&
+        static_cast<int>(round.moves.size()) == sent_->ply) {
+      Send(MoveFrame(sent_->round, sent_->ply, sent_->move));
+    } else {
+      sent_.reset();
+    }
+  } else if (resend_) {
+    sent_.reset();
+  }
+  resend_ = false;
+}
+
+bool OnlineSeat::Reflected(const Sent& sent) const {
+  if (table_->current() > sent.round) return true;
+  if (table_->current() < sent.round) return false;  // a map for the round after a finished one
+  const TableRound& round = table_->rounds[sent.round];
+  switch (sent.kind) {
+    case Sent::Kind::Map:
+      return round.map != 0;
+    case Sent::Kind::Move:
+      return static_cast<int>(round.moves.size()) > sent.ply;
+    case Sent::Kind::New:
+      return round.result != RoundResult::None;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// What the game shows.
+
+void OnlineSeat::Follow(const GameView& view) {
+  if (!OnBoard(view.turn)) {
+    if (shown_.stage != Shown::Stage::Menu) LeaveBoard(view);
+    return;
+  }
+  if (shown_.stage == Shown::Stage::Menu) {
+    TakeBoard(view);
+    return;
+  }
+  if (view.position == shown_.now) return;
+  // Blocked: each pass hands a cell over, and no move comes until the end.
+  if (!engine::has_move(shown_.now)) return;
+  const std::optional<engine::Move> move = MoveBetween(shown_.now, view.position);
+  if (!move) {
+    shown_.round = -1;  // lost: New brings the game back
+    shown_.now = view.position;
+    return;
+  }
+  Moved(*move, view.position);
+}
+
+// The game left the board: New (the person's or the seat's), or the round's
+// end, whose pass may have made the last move too.
+void OnlineSeat::LeaveBoard(const GameView& view) {
+  if (view.turn == kMenuDue && view.position != shown_.now && engine::has_move(shown_.now)) {
+    const std::optional<engine::Move> move = MoveBetween(shown_.now, view.position);
+    if (move) Moved(*move, view.position);
+  }
+  if (person_new_ && status_.seat && table_ && shown_.stage == Shown::Stage::Board &&
+      shown_.round == table_->current() && posted_ != Posted::New) {
+    sent_ = Sent{Sent::Kind::New, shown_.round, 0, {}};
+    Send(NewFrame(shown_.round));
+  }
+  person_new_ = false;
+  if (posted_ == Posted::New) posted_ = Posted::None;
+  shown_ = Shown{};
+}
+
+// The game took a map: the seat's own click, or the person's choice.
+void OnlineSeat::TakeBoard(const GameView& view) {
+  shown_.stage = Shown::Stage::Board;
+  shown_.map = view.map;
+  shown_.start = shown_.now = view.position;
+  shown_.moves.clear();
+  shown_.round = -1;
+  if (posted_ == Posted::Flip) {
+    shown_.stage = Shown::Stage::Flip;
+  } else if (posted_ == Posted::Map) {
+    shown_.round = posted_round_;
+  } else if (table_ && status_.seat && PersonChooses(view)) {
+    shown_.round = TableMenu()->round;
+    sent_ = Sent{Sent::Kind::Map, shown_.round, 0, {}};
+    Send(MapFrame(shown_.round, view.map));
+  }
+  posted_ = Posted::None;
+}
+
+void OnlineSeat::Moved(const engine::Move& move, const engine::Position& now) {
+  shown_.moves.push_back(move);
+  shown_.now = now;
+  if (replaying_ && *replaying_ == move) {
+    replaying_.reset();
+    posted_ = Posted::None;
+    return;
+  }
+  if (shown_.stage == Shown::Stage::Flip) return;
+  // The person's move: for the server, if it was theirs to make.
+  const int ply = static_cast<int>(shown_.moves.size()) - 1;
+  if (table_ && status_.seat && shown_.round == table_->current() &&
+      static_cast<int>(table_->rounds.back().moves.size()) == ply &&
+      table_->rounds.back().result == RoundResult::None && move.from >= 0 &&
+      table_->rounds.back().now().to_move == *status_.seat) {
+    sent_ = Sent{Sent::Kind::Move, shown_.round, ply, move};
+    Send(MoveFrame(shown_.round, ply, move));
+  } else {
+    shown_.round = -1;
+  }
+}
+
+std::optional<OnlineSeat::MenuTurn> OnlineSeat::TableMenu() const {
+  const TableRound& round = table_->rounds.back();
+  if (round.map == 0) return MenuTurn{table_->current(), round.first};
+  // A finished round whose next the server has not opened: its menu is due.
+  if (round.result != RoundResult::None) return MenuTurn{table_->current() + 1, round.now().to_move};
+  return std::nullopt;
+}
+
+bool OnlineSeat::PersonChooses(const GameView& view) const {
+  const std::optional<MenuTurn> menu = TableMenu();
+  return menu && status_.seat == menu->chooser && view.to_move == menu->chooser;
+}
+
+// ---------------------------------------------------------------------------
+// The next click.
+
+bool OnlineSeat::Busy() const {
+  return !expected_.empty() || click_scheduled_ || sent_.has_value();
+}
+
+void OnlineSeat::Act(const GameView& view) {
+  if (!table_ || !status_.connected || Busy()) return;
+  switch (shown_.stage) {
+    case Shown::Stage::Flip:
+      if (shown_.moves.empty()) {
+        const std::vector<engine::Move> moves = engine::legal_moves(shown_.now);
+        if (!moves.empty()) PlayMove(view, moves.front(), true);
+      } else {
+        PostNew();
+      }
+      return;
+    case Shown::Stage::Board:
+      ActOnBoard(view);
+      return;
+    case Shown::Stage::Menu:
+      ActOnMenu(view);
+      return;
+  }
+}
+
+void OnlineSeat::ActOnBoard(const GameView& view) {
+  const TableState& t = *table_;
+  const int r = shown_.round;
+  if (r < 0 || r > t.current() || t.rounds[r].map != shown_.map) return PostNew();
+  const TableRound& round = t.rounds[r];
+  const std::size_t k = shown_.moves.size();
+  const std::size_t n = round.moves.size();
+  if (!IsPrefix(shown_.moves, round.moves)) return PostNew();
+  if (k < n) return PlayMove(view, round.moves[k], catching_up_ || k + 1 < n);
+  if (view.blocked) {
+    // Either side: each click beside the board is one more pass of the fill.
+    active_ = true;
+    click_scheduled_ = true;
+    clock_->ClickLater(kOutsideBoard.x, kOutsideBoard.y, kBlockedClickInterval, token_);
+    return;
+  }
+  // The table went on (New, or an end the game has not reached): New follows.
+  if (r < t.current() || round.result != RoundResult::None) return PostNew();
+  catching_up_ = false;
+}
+
+void OnlineSeat::ActOnMenu(const GameView& view) {
+  const TableState& t = *table_;
+  if (const std::optional<MenuTurn> menu = TableMenu()) {
+    // The table is at the menu: its chooser picks. The end's black screen
+    // waits for the person's click; a game whose player to move is not the
+    // chooser hands the move over first.
+    if (view.turn == kMenuDue) return;
+    if (view.to_move != menu->chooser) return StartFlip();
+    catching_up_ = false;
+    return;
+  }
+  const TableRound& round = t.rounds.back();
+  if (view.turn == kMenuDue) {
+    posted_ = Posted::Menu;
+    PostExpected(kOutsideBoard);
+    return;
+  }
+  if (view.turn != kChoosingMap) return;
+  if (view.to_move != round.first) return StartFlip();
+  posted_ = Posted::Map;
+  posted_round_ = t.current();
+  PostExpected(MapSquareCentre(round.map));
+}
+
+void OnlineSeat::StartFlip() {
+  posted_ = Posted::Flip;
+  PostExpected(MapSquareCentre(kFlipMap));
+}
+
+void OnlineSeat::PostNew() {
+  posted_ = Posted::New;
+  PostExpected(kNewCentre);
+}
+
+void OnlineSeat::PlayMove(const GameView& view, const engine::Move& move, bool at_once) {
+  replaying_ = move;
+  posted_ = Posted::Move;
+  if (view.turn != kPieceSelected || view.selected != move.from) {
+    PostExpected(CellCentre(move.from));
+    return;
+  }
+  const Point target = CellCentre(move.to);
+  if (at_once) {
+    PostExpected(target);
+    return;
+  }
+  active_ = true;
+  click_scheduled_ = true;
+  clock_->ClickLater(target.x, target.y, kSelectionPause, token_);
+}
+
+void OnlineSeat::ClickDue(std::uint64_t token, int x, int y) {
+  std::lock_guard<std::mutex> held(lock_);
+  if (token != token_ || !click_scheduled_) return;
+  click_scheduled_ = false;
+  PostExpected(Point{x, y});
+}
+
+void OnlineSeat::PostExpected(Point at) {
+  active_ = true;
+  expected_.push_back(at);
+  plat::post_synthetic_click(at.x, at.y);
+}
+
+void OnlineSeat::Reset() {
+  if (!active_) return;
+  active_ = false;
+  ++token_;
+  click_scheduled_ = false;
+  expected_.clear();
+  replaying_.reset();
+  posted_ = Posted::None;
+  clock_->Abandon();
+}
+
+// ---------------------------------------------------------------------------
+// The person's clicks.
+
+bool OnlineSeat::Passes(const plat::NativeEvent& event) {
+  const bool button = event.kind == plat::NativeEvent::Kind::ButtonDown ||
+                      event.kind == plat::NativeEvent::Kind::ButtonUp;
+  if (!button) return true;
+  std::lock_guard<std::mutex> held(lock_);
+  if (event.synthetic) {
+    // Only what this plan posted, in order; anything older is stale.
+    if (expected_.empty() || !(expected_.front() == Point{event.x, event.y}) || event.button != 1) {
+      return false;
+    }
+    if (event.kind == plat::NativeEvent::Kind::ButtonUp) expected_.pop_front();
+    return true;
+  }
+  if (InQuitArea(event.x, event.y)) return true;
+  const GameView view = ReadGame();
+  if (InNewArea(event.x, event.y)) {
+    if (!PersonMayNew(view)) return false;
+    if (event.kind == plat::NativeEvent::Kind::ButtonUp && event.button == 1) {
+      Reset();
+      person_new_ = true;
+    }
+    return true;
+  }
+  return PersonMay(view);
+}
+
+bool OnlineSeat::PersonMayNew(const GameView& view) const {
+  return status_.seat && status_.connected && table_ && OnBoard(view.turn) &&
+         shown_.stage == Shown::Stage::Board && shown_.round == table_->current() &&
+         table_->rounds.back().map != 0 && table_->rounds.back().result == RoundResult::None;
+}
+
+bool OnlineSeat::PersonMay(const GameView& view) const {
+  if (!status_.seat || !status_.connected || !table_ || Busy()) return false;
+  const TableRound& round = table_->rounds.back();
+  if (view.turn == kMenuDue) return true;  // only brings up the menu
+  if (view.turn == kChoosingMap) return shown_.stage == Shown::Stage::Menu && PersonChooses(view);
+  return OnBoard(view.turn) && shown_.stage == Shown::Stage::Board &&
+         shown_.round == table_->current() && round.result == RoundResult::None &&
+         shown_.moves.size() == round.moves.size() && round.now().to_move == *status_.seat &&
+         view.to_move == *status_.seat && !view.blocked;
+}
+
+void OnlineSeat::Publish() {
+  status_.my_turn = false;
+  if (!table_ || !status_.seat || !status_.connected) return;
+  const TableRound& round = table_->rounds.back();
+  if (const std::optional<MenuTurn> menu = TableMenu()) {
+    status_.my_turn = menu->chooser == *status_.seat;
+  } else {
+    status_.my_turn = engine::has_move(round.now()) && round.now().to_move == *status_.seat;
+  }
+}
+
+}  // namespace player
