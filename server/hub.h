@@ -55,6 +55,8 @@ class Hub {
   // A frame refused before it was read (too big, too fast): the error frame and its log line.
   void refuse(Client& c, const Refused& r);
   void leave(Client& c);
+  // One line of the server's log (never a key).
+  void log(const std::string& line) { log_(line); }
   // Another process committed to table `id`: reload it if it is held here.
   void changed_elsewhere(const std::string& id);
 
@@ -81,7 +83,6 @@ class Hub {
   void join(Held& held, Seat seat, const std::string& key_hash);
   Presence presence_here(const std::string& id) const;
   void broadcast(const std::string& id);
-  void log(const std::string& line) { log_(line); }
 
   Store& store_;
   LogLine log_;
