@@ -4,6 +4,7 @@
 #pragma once
 
 #include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/ssl.hpp>
@@ -21,14 +22,18 @@ boost::asio::ssl::context MakeTlsContext();
 // address) and the name or address its certificate must carry.
 template <class SslStream>
 bool PrepareTls(SslStream& stream, const std::string& host, std::string* why) {
+  // OpenSSL's own check of the name, so that a mismatch is its verdict too.
+  SSL* ssl = stream.native_handle();
   boost::system::error_code not_address;
   boost::asio::ip::make_address(host, not_address);
-  if (not_address && !SSL_set_tlsext_host_name(stream.native_handle(), host.c_str())) {
-    *why = "cannot name " + host + " for TLS";
+  const bool named =
+      not_address ? SSL_set_tlsext_host_name(ssl, host.c_str()) && SSL_set1_host(ssl, host.c_str())
+                  : X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.c_str());
+  if (!named) {
+    *why = "cannot ask TLS for the name " + host;
     return false;
   }
   stream.set_verify_mode(boost::asio::ssl::verify_peer);
-  stream.set_verify_callback(boost::asio::ssl::host_name_verification(host));
   return true;
 }
 
