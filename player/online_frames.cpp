@@ -44,10 +44,14 @@ bool ReadPresence(const json& seats, const char* name, Presence* out) {
   const json* v = Field(seats, name);
   if (!v || !v->is_string()) return false;
   const std::string& s = v->get_ref<const std::string&>();
-  if (s == "here") *out = Presence::Here;
-  else if (s == "away") *out = Presence::Away;
-  else if (s == "open") *out = Presence::Open;
-  else return false;
+  if (s == "here")
+    *out = Presence::Here;
+  else if (s == "away")
+    *out = Presence::Away;
+  else if (s == "open")
+    *out = Presence::Open;
+  else
+    return false;
   return true;
 }
 
@@ -58,10 +62,14 @@ bool ReadResult(const json& value, RoundResult* out) {
   }
   if (!value.is_string()) return false;
   const std::string& s = value.get_ref<const std::string&>();
-  if (s == "red") *out = RoundResult::RedWins;
-  else if (s == "blue") *out = RoundResult::BlueWins;
-  else if (s == "new") *out = RoundResult::New;
-  else return false;
+  if (s == "red")
+    *out = RoundResult::RedWins;
+  else if (s == "blue")
+    *out = RoundResult::BlueWins;
+  else if (s == "new")
+    *out = RoundResult::New;
+  else
+    return false;
   return true;
 }
 

@@ -20,7 +20,7 @@ enum class Presence { Open, Here, Away };
 enum class RoundResult { None, RedWins, BlueWins, New };
 
 struct TableRound {
-  int map = 0;  // 1..5; 0 while the table is at the menu
+  int map = 0;                             // 1..5; 0 while the table is at the menu
   engine::Side first = engine::Side::Red;  // who chose the map and moves first
   std::vector<engine::Move> moves;
   std::vector<engine::Position> positions;  // the start and the position after each move

@@ -21,7 +21,9 @@ bool OnBoard(int turn) { return turn == kAwaitingSelection || turn == kPieceSele
 constexpr int kMenuDue = -3;
 constexpr int kChoosingMap = -4;
 
-Point Centre(const geometry::Box& b) { return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
+Point Centre(const geometry::Box& b) {
+  return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+}
 
 Point MapSquareCentre(int map) {
   for (const geometry::MapSquare& s : geometry::kMapSquares)
@@ -34,6 +36,12 @@ const Point kNewCentre = Centre(geometry::kNewButton.area);
 // The map the seat takes for a game whose player to move is not the one who
 // chooses: one move on it hands the move over, and New goes back.
 constexpr int kFlipMap = 1;
+
+// Over by its result, or by the rules before the server has said so.
+bool Finished(const TableRound& round) {
+  return round.result != RoundResult::None ||
+         (round.map != 0 && engine::outcome(round.now()) != engine::Outcome::Ongoing);
+}
 
 bool IsPrefix(const std::vector<engine::Move>& shown, const std::vector<engine::Move>& table) {
   if (shown.size() > table.size()) return false;
@@ -53,14 +61,12 @@ std::optional<engine::Move> MoveBetween(const engine::Position& before,
 }  // namespace
 
 bool operator==(const SeatStatus& a, const SeatStatus& b) {
-  return a.connected == b.connected && a.joined == b.joined && a.seat == b.seat &&
-         a.red == b.red && a.blue == b.blue && a.watchers == b.watchers &&
-         a.my_turn == b.my_turn && a.key == b.key && a.error_code == b.error_code &&
-         a.error_message == b.error_message;
+  return a.connected == b.connected && a.joined == b.joined && a.seat == b.seat && a.red == b.red &&
+         a.blue == b.blue && a.watchers == b.watchers && a.my_turn == b.my_turn && a.key == b.key &&
+         a.error_code == b.error_code && a.error_message == b.error_message;
 }
 
-OnlineSeat::OnlineSeat(std::string game, std::string key, Link link,
-                       std::unique_ptr<Worker> clock)
+OnlineSeat::OnlineSeat(std::string game, std::string key, Link link, std::unique_ptr<Worker> clock)
     : game_(std::move(game)), link_(std::move(link)), clock_(std::move(clock)) {
   status_.key = std::move(key);
   Worker::Sink sink;
@@ -193,8 +199,7 @@ void OnlineSeat::TakeState(const TableState& state) {
   // again: round and ply make a second copy harmless.
   if (resend_ && sent_ && sent_->kind == Sent::Kind::Move) {
     const TableRound& round = table_->rounds.back();
-    if (table_->current() == sent_->round &&
-        static_cast<int>(round.moves.size()) == sent_->ply) {
+    if (table_->current() == sent_->round && static_cast<int>(round.moves.size()) == sent_->ply) {
       Send(MoveFrame(sent_->round, sent_->ply, sent_->move));
     } else {
       sent_.reset();
@@ -258,6 +263,7 @@ void OnlineSeat::LeaveBoard(const GameView& view) {
   }
   person_new_ = false;
   if (posted_ == Posted::New) posted_ = Posted::None;
+  left_round_ = shown_.round;
   shown_ = Shown{};
 }
 
@@ -293,7 +299,7 @@ void OnlineSeat::Moved(const engine::Move& move, const engine::Position& now) {
   const int ply = static_cast<int>(shown_.moves.size()) - 1;
   if (table_ && status_.seat && shown_.round == table_->current() &&
       static_cast<int>(table_->rounds.back().moves.size()) == ply &&
-      table_->rounds.back().result == RoundResult::None && move.from >= 0 &&
+      !Finished(table_->rounds.back()) && move.from >= 0 &&
       table_->rounds.back().now().to_move == *status_.seat) {
     sent_ = Sent{Sent::Kind::Move, shown_.round, ply, move};
     Send(MoveFrame(shown_.round, ply, move));
@@ -306,13 +312,18 @@ std::optional<OnlineSeat::MenuTurn> OnlineSeat::TableMenu() const {
   const TableRound& round = table_->rounds.back();
   if (round.map == 0) return MenuTurn{table_->current(), round.first};
   // A finished round whose next the server has not opened: its menu is due.
-  if (round.result != RoundResult::None) return MenuTurn{table_->current() + 1, round.now().to_move};
+  if (Finished(round)) return MenuTurn{table_->current() + 1, round.now().to_move};
   return std::nullopt;
+}
+
+bool OnlineSeat::EndUnseen() const {
+  const TableRound& round = table_->rounds.back();
+  return round.map != 0 && Finished(round) && left_round_ != table_->current();
 }
 
 bool OnlineSeat::PersonChooses(const GameView& view) const {
   const std::optional<MenuTurn> menu = TableMenu();
-  return menu && status_.seat == menu->chooser && view.to_move == menu->chooser;
+  return menu && !EndUnseen() && status_.seat == menu->chooser && view.to_move == menu->chooser;
 }
 
 // ---------------------------------------------------------------------------
@@ -359,13 +370,16 @@ void OnlineSeat::ActOnBoard(const GameView& view) {
     return;
   }
   // The table went on (New, or an end the game has not reached): New follows.
-  if (r < t.current() || round.result != RoundResult::None) return PostNew();
+  if (r < t.current() || Finished(round)) return PostNew();
   catching_up_ = false;
 }
 
 void OnlineSeat::ActOnMenu(const GameView& view) {
   const TableState& t = *table_;
-  if (const std::optional<MenuTurn> menu = TableMenu()) {
+  const std::optional<MenuTurn> menu = TableMenu();
+  // A round over on the table whose end this game has not shown: its moves
+  // are replayed like those of a round in play.
+  if (menu && !EndUnseen()) {
     // The table is at the menu: its chooser picks. The end's black screen
     // waits for the person's click; a game whose player to move is not the
     // chooser hands the move over first.
@@ -470,7 +484,7 @@ bool OnlineSeat::Passes(const plat::NativeEvent& event) {
 bool OnlineSeat::PersonMayNew(const GameView& view) const {
   return status_.seat && status_.connected && table_ && OnBoard(view.turn) &&
          shown_.stage == Shown::Stage::Board && shown_.round == table_->current() &&
-         table_->rounds.back().map != 0 && table_->rounds.back().result == RoundResult::None;
+         table_->rounds.back().map != 0 && !Finished(table_->rounds.back());
 }
 
 bool OnlineSeat::PersonMay(const GameView& view) const {
@@ -479,7 +493,7 @@ bool OnlineSeat::PersonMay(const GameView& view) const {
   if (view.turn == kMenuDue) return true;  // only brings up the menu
   if (view.turn == kChoosingMap) return shown_.stage == Shown::Stage::Menu && PersonChooses(view);
   return OnBoard(view.turn) && shown_.stage == Shown::Stage::Board &&
-         shown_.round == table_->current() && round.result == RoundResult::None &&
+         shown_.round == table_->current() && !Finished(round) &&
          shown_.moves.size() == round.moves.size() && round.now().to_move == *status_.seat &&
          view.to_move == *status_.seat && !view.blocked;
 }

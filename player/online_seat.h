@@ -48,15 +48,15 @@ namespace player {
 
 // What the seat says of itself, for a status line beside the game.
 struct SeatStatus {
-  bool connected = false;  // a socket is open and the server has welcomed this seat
-  bool joined = false;     // a table's state has come at least once
+  bool connected = false;            // a socket is open and the server has welcomed this seat
+  bool joined = false;               // a table's state has come at least once
   std::optional<engine::Side> seat;  // none: watching (or not welcomed yet)
   Presence red = Presence::Open;
   Presence blue = Presence::Open;
   int watchers = 0;
-  bool my_turn = false;     // the person may act now (a move or the map)
-  std::string key;          // the seat's key: the link's, or the one a claimed invite gave
-  std::string error_code;   // the server's last refusal or a broken frame ("" for none)
+  bool my_turn = false;    // the person may act now (a move or the map)
+  std::string key;         // the seat's key: the link's, or the one a claimed invite gave
+  std::string error_code;  // the server's last refusal or a broken frame ("" for none)
   std::string error_message;
   friend bool operator==(const SeatStatus& a, const SeatStatus& b);
   friend bool operator!=(const SeatStatus& a, const SeatStatus& b) { return !(a == b); }
@@ -86,9 +86,9 @@ class OnlineSeat {
   void Uninstall();
 
   // From the connection, any thread.
-  void Opened();                              // a socket opened: hello goes out
+  void Opened();                            // a socket opened: hello goes out
   void Received(const std::string& frame);  // a text frame from the server
-  void Closed();                              // the socket is gone (it will reconnect)
+  void Closed();                            // the socket is gone (it will reconnect)
 
   // The two hooks, on the loop thread.
   void OnIdle();
@@ -135,6 +135,7 @@ class OnlineSeat {
   void LeaveBoard(const GameView& view);
   void TakeBoard(const GameView& view);
   void Moved(const engine::Move& move, const engine::Position& now);
+  bool EndUnseen() const;
   bool PersonChooses(const GameView& view) const;
   bool Busy() const;
   void Act(const GameView& view);
@@ -168,6 +169,7 @@ class OnlineSeat {
   bool catching_up_ = true;  // since the last welcome: replay at once, no pauses
   bool resend_ = false;      // the first state since a welcome is still to come
   Shown shown_;
+  int left_round_ = -1;  // the table's round the game last left the board of
   std::optional<Sent> sent_;
   bool person_new_ = false;  // the person's New passed and its pass is still to be seen
 
