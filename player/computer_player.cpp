@@ -10,11 +10,6 @@
 #include "platform/input_hooks.h"
 
 namespace player {
-namespace {
-
-bool OwnPhase(int turn) { return turn == kAwaitingSelection || turn == kPieceSelected; }
-
-}  // namespace
 
 ComputerPlayer::ComputerPlayer(engine::Side side, std::unique_ptr<Worker> worker)
     : side_(side), worker_(std::move(worker)) {
@@ -56,7 +51,8 @@ void ComputerPlayer::OnIdle() {
       if (!click_scheduled_ && expected_.empty()) {
         active_ = true;
         click_scheduled_ = true;
-        worker_->ClickLater(kOutsideBoard.x, kOutsideBoard.y, kBlockedClickInterval, token_);
+        worker_->ClickLater(geometry::kOutsideBoard.x, geometry::kOutsideBoard.y,
+                            kBlockedClickInterval, token_);
       }
     } else if (view.to_move != side_) {
       Reset();

@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
   };
   plat::headless::set_idle_handler([&]() {
     const player::GameView view = player::ReadGame();
-    const bool board = view.turn == 0 || view.turn == 1;
-    if (board && view.to_move == engine::Side::Blue && view.turn == 1) {
+    const bool board = player::OwnPhase(view.turn);
+    if (board && view.to_move == engine::Side::Blue && view.turn == kPieceSelected) {
       const std::string name = "shown" + std::to_string(++selections);
       list << "shown " << name << std::endl;
       snap(name);
@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
         stage = Stage::Playing;
         return true;
       case Stage::Playing:
-        if (view.turn == -3 || view.turn == -4) {
+        if (view.turn == kMenuDue || view.turn == kChoosingMap) {
           stage = Stage::Ended;
           click("menu_again", {300, 500});
           return true;
         }
-        if (view.turn == 0) {
+        if (view.turn == kAwaitingSelection) {
           const std::vector<engine::Move> legal = engine::legal_moves(view.position);
           if (legal.empty() || moves >= kMostPersonMoves) {
             std::fprintf(stderr, "kestrate_computer_reference: the game did not end\n");

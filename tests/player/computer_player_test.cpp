@@ -47,7 +47,7 @@ class Computer : public ::testing::Test {
     plat::headless::set_idle_handler([&] {
       const GameView view = player::ReadGame();
       seen_.push_back(Seen{view, GUI.LastX, GUI.LastY});
-      const bool board = view.turn == 0 || view.turn == 1;
+      const bool board = player::OwnPhase(view.turn);
       if (board && view.to_move == side && !view.blocked && meanwhile) {
         std::function<void()> once = std::move(meanwhile);
         meanwhile = nullptr;
@@ -85,7 +85,7 @@ std::vector<MoveSeen> MovesOf(Side side, const std::vector<Seen>& seen) {
   std::vector<MoveSeen> moves;
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const GameView& v = seen[i].view;
-    if (v.turn != 1 || v.to_move != side) continue;
+    if (v.turn != kPieceSelected || v.to_move != side) continue;
     if (!moves.empty() && moves.back().selected == v.selected &&
         moves.back().before.red == v.position.red && moves.back().before.blue == v.position.blue) {
       continue;  // the same selection seen again
@@ -137,7 +137,7 @@ TEST_F(Computer, ThePersonsBoardClicksAreDroppedWhileItIsToMove) {
                  [&] {
                    // Red (the computer) is to move: a click on Blue's piece and
                    // one outside the board go nowhere.
-                   clicked = whogo == kRed && turn == 0;
+                   clicked = whogo == kRed && turn == kAwaitingSelection;
                    plat::headless::post_click(351, 352);
                    plat::headless::post_click(10, 11);
                  }),
@@ -156,7 +156,7 @@ TEST_F(Computer, ThePersonsKeyboardClicksAreDroppedWhileItIsToMove) {
   bool pressed = false;
   EXPECT_EQ(Play(Side::Red, {Map1},
                  [&] {
-                   pressed = whogo == kRed && turn == 0;
+                   pressed = whogo == kRed && turn == kAwaitingSelection;
                    plat::headless::post_key(0x28);  // shows the cursor on (1, 1)
                    for (int i = 0; i < 7; i++) plat::headless::post_key(0x28);  // down
                    for (int i = 0; i < 7; i++) plat::headless::post_key(0x27);  // right
@@ -179,7 +179,7 @@ TEST_F(Computer, NewWhileItThinksBringsTheMenuAndItNeverActsThere) {
   bool new_clicked = false;
   EXPECT_EQ(Play(Side::Red, {Map1, [] {}, [] {}},
                  [&] {
-                   new_clicked = whogo == kRed && turn == 0;
+                   new_clicked = whogo == kRed && turn == kAwaitingSelection;
                    seen_at_new = seen_.size();
                    plat::headless::post_click(530, 350);
                  }),
@@ -187,7 +187,7 @@ TEST_F(Computer, NewWhileItThinksBringsTheMenuAndItNeverActsThere) {
   ASSERT_TRUE(new_clicked);
   ASSERT_GT(seen_.size(), seen_at_new);
   for (std::size_t i = seen_at_new; i < seen_.size(); ++i) {
-    EXPECT_EQ(seen_[i].view.turn, -4);
+    EXPECT_EQ(seen_[i].view.turn, kChoosingMap);
     EXPECT_EQ(seen_[i].last_x, 530) << "a click after New reached the menu";
   }
 }
