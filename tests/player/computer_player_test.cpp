@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "game/GAME.h"
+#include "gui/GUI_BOT.h"
 #include "keyboard/keyboard.h"
 #include "platform/headless/headless.h"
 #include "platform/input_hooks.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 
