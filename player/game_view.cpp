@@ -6,7 +6,7 @@
 
 namespace player {
 
-GameView ReadGame() {
+GameView read_game() {
   GameView view;
   view.turn = turn;
   view.to_move = whogo == kBlue ? engine::Side::Blue : engine::Side::Red;
@@ -23,6 +23,6 @@ GameView ReadGame() {
   return view;
 }
 
-bool OwnPhase(int phase) { return phase == kAwaitingSelection || phase == kPieceSelected; }
+bool own_phase(int phase) { return phase == kAwaitingSelection || phase == kPieceSelected; }
 
 }  // namespace player

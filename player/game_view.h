@@ -18,22 +18,22 @@ struct GameView {
   bool blocked = false;  // the player to move has no empty cell within reach
 };
 
-GameView ReadGame();
+GameView read_game();
 
 // The phases the player acts in; the others (menu due, choosing a map)
 // belong to the person.
-bool OwnPhase(int turn);
+bool own_phase(int turn);
 
 // The middle of the cell with the engine's index 0..63.
-constexpr Point CellCentre(int index) {
+constexpr Point cell_centre(int index) {
   return geometry::CellCentre(engine::column_of(index), engine::row_of(index));
 }
 
 // The game's New and Quit areas.
-constexpr bool InNewArea(int x, int y) {
+constexpr bool in_new_area(int x, int y) {
   return geometry::Contains(geometry::kNewButton.area, x, y);
 }
-constexpr bool InQuitArea(int x, int y) {
+constexpr bool in_quit_area(int x, int y) {
   return geometry::Contains(geometry::kQuitButton.area, x, y);
 }
 

@@ -42,13 +42,13 @@ class Computer : public ::testing::Test {
     player::Level l;
     l.level = level;
     l.seed = 7;
-    player::ComputerPlayer computer(side, player::MakeWorker(l));
-    computer.Install();
+    player::ComputerPlayer computer(side, player::make_worker(l));
+    computer.install();
     std::size_t next = 0;
     plat::headless::set_idle_handler([&] {
-      const GameView view = player::ReadGame();
+      const GameView view = player::read_game();
       seen_.push_back(Seen{view, GUI.LastX, GUI.LastY});
-      const bool board = player::OwnPhase(view.turn);
+      const bool board = player::own_phase(view.turn);
       if (board && view.to_move == side && !view.blocked && meanwhile) {
         std::function<void()> once = std::move(meanwhile);
         meanwhile = nullptr;
@@ -66,7 +66,7 @@ class Computer : public ::testing::Test {
     });
     const int code = WinMain(1, 0, "", plat::kShowNormal);
     plat::headless::set_idle_handler(nullptr);
-    computer.Uninstall();
+    computer.uninstall();
     return code;
   }
 
