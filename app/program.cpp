@@ -15,6 +15,9 @@
 #include "platform/input_hooks.h"
 #include "platform/platform.h"
 #include "player/computer_player.h"
+#ifdef __EMSCRIPTEN__
+#include "player/page_seat.h"
+#endif
 
 namespace app {
 namespace {
@@ -70,6 +73,15 @@ int RunProgram(int argc, char** argv) {
       break;
   }
   if (line.options.scale) plat::force_display_scale(*line.options.scale);
+#ifdef __EMSCRIPTEN__
+  // A page opened with a table's link plays its seat there, whatever else
+  // the command line asks for. (Quit's exit needs no handler: the page's
+  // seat has no thread.)
+  if (std::unique_ptr<player::OnlineSeat> seat = player::MakePageSeat()) {
+    seat->Install();
+    return WinMain(1, 0, "", plat::kShowNormal);
+  }
+#endif
   // One instance per process, none before it.
   if (!line.options.computer) return WinMain(1, 0, "", plat::kShowNormal);
 

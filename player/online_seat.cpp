@@ -111,6 +111,7 @@ SeatStatus OnlineSeat::Status() {
 }
 
 void OnlineSeat::OnIdle() {
+  if (link_.poll) link_.poll();
   std::vector<std::string> out;
   std::optional<SeatStatus> changed;
   {

@@ -71,6 +71,9 @@ class OnlineSeat {
     std::function<void(const std::string& frame)> send;
     // The status, on the loop thread, each time it changes.
     std::function<void(const SeatStatus& status)> status;
+    // Optional, on the loop thread at each idle look before the seat acts: a
+    // connection without a thread of its own (the page's) hands in what came.
+    std::function<void()> poll;
   };
 
   // `key` empty: watch the table. `clock` times the friend's second click and
