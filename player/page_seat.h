@@ -12,6 +12,6 @@ namespace player {
 
 // The seat the page asks for, not yet installed; null when it asks for none
 // (the page plays as without a server).
-std::unique_ptr<OnlineSeat> MakePageSeat();
+std::unique_ptr<OnlineSeat> make_page_seat();
 
 }  // namespace player

@@ -48,23 +48,23 @@ EM_JS(void, kx_online_status, (const char* status), {
 });
 // clang-format on
 
-std::string Field(int which) {
+std::string field(int which) {
   std::vector<char> text(static_cast<std::size_t>(kx_online_field_length(which)) + 1);
   kx_online_field(which, text.data(), static_cast<int>(text.size()));
   return text.data();
 }
 
-const char* PresenceName(Presence p) {
+const char* presence_name(Presence p) {
   return p == Presence::Here ? "here" : p == Presence::Away ? "away" : "open";
 }
 
-std::string StatusJson(const SeatStatus& s) {
+std::string status_json(const SeatStatus& s) {
   nlohmann::json status = {
       {"connected", s.connected},
       {"joined", s.joined},
       {"seat", s.seat ? nlohmann::json(*s.seat == engine::Side::Red ? "red" : "blue") : nullptr},
-      {"red", PresenceName(s.red)},
-      {"blue", PresenceName(s.blue)},
+      {"red", presence_name(s.red)},
+      {"blue", presence_name(s.blue)},
       {"watchers", s.watchers},
       {"myTurn", s.my_turn},
       {"key", s.key},
@@ -73,18 +73,18 @@ std::string StatusJson(const SeatStatus& s) {
   return status.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void Poll(OnlineSeat* seat) {
+void poll(OnlineSeat* seat) {
   for (int length = kx_online_next_length(); length >= 0; length = kx_online_next_length()) {
     std::vector<char> text(static_cast<std::size_t>(length) + 1);
     switch (kx_online_take(text.data(), static_cast<int>(text.size()))) {
       case 1:
-        seat->Opened();
+        seat->opened();
         break;
       case 2:
-        seat->Received(text.data());
+        seat->received(text.data());
         break;
       default:
-        seat->Closed();
+        seat->closed();
         break;
     }
   }
@@ -92,17 +92,17 @@ void Poll(OnlineSeat* seat) {
 
 }  // namespace
 
-std::unique_ptr<OnlineSeat> MakePageSeat() {
+std::unique_ptr<OnlineSeat> make_page_seat() {
   if (!kx_online_wanted()) return nullptr;
   auto seat = std::make_shared<OnlineSeat*>(nullptr);
   OnlineSeat::Link link;
   link.send = [](const std::string& frame) { kx_online_send(frame.c_str()); };
-  link.status = [](const SeatStatus& status) { kx_online_status(StatusJson(status).c_str()); };
+  link.status = [](const SeatStatus& status) { kx_online_status(status_json(status).c_str()); };
   link.poll = [seat] {
-    if (*seat) Poll(*seat);
+    if (*seat) poll(*seat);
   };
-  auto made = std::make_unique<OnlineSeat>(Field(0), Field(1), std::move(link),
-                                           MakeWorker(Level{}));
+  auto made =
+      std::make_unique<OnlineSeat>(field(0), field(1), std::move(link), make_worker(Level{}));
   *seat = made.get();
   return made;
 }
