@@ -173,6 +173,10 @@
       },
     };
     Module.kxOnline = online;
+    // The link to this seat with its current key (the desktop program opens it too).
+    window.kxOnline = {
+      seatLink: () => window.location.origin + window.location.pathname + fragment(seat),
+    };
     const show = () => say(...describe(seat, last, socket && socket.readyState === WebSocket.OPEN));
 
     function deliver(event) {
@@ -274,6 +278,7 @@
     }
   };
 
+  window.kxOnline = {seatLink: () => null};
   const seat = chooseSeat();
   if (seat) play(seat);
   if (document.body) place(); else document.addEventListener("DOMContentLoaded", place);
