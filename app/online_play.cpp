@@ -27,14 +27,14 @@ constexpr int kConnectionFailed = 1;
 constexpr const char* kBoxCaption = "Kestrate X";
 
 // One line on standard error and, where a display exists, the same in a box.
-int Failed(const std::string& program, const std::string& why) {
+int failed(const std::string& program, const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
   std::fflush(stderr);
   plat::message_box(0, why.c_str(), kBoxCaption, plat::kBoxOk | plat::kBoxIconStop);
   return kConnectionFailed;
 }
 
-const char* ColourWord(HostColour colour) {
+const char* colour_word(HostColour colour) {
   switch (colour) {
     case HostColour::Blue:
       return "blue";
@@ -48,22 +48,22 @@ const char* ColourWord(HostColour colour) {
 
 // The server --host makes its table on: the command line's, else
 // KESTRATE_SERVER, else the default.
-std::optional<net::Server> HostServer(const Options& options, std::string* error) {
+std::optional<net::Server> host_server_of(const Options& options, std::string* error) {
   if (options.host_server) return options.host_server;
   const char* named = std::getenv("KESTRATE_SERVER");
   const std::string text = named && *named ? named : kDefaultServer;
-  std::optional<net::Server> server = net::ParseServer(text, error);
+  std::optional<net::Server> server = net::parse_server(text, error);
   if (!server) *error = "KESTRATE_SERVER: " + *error;
   return server;
 }
 
 // The server's refusals that no retry mends, before the seat ever joined.
-bool Hopeless(const player::SeatStatus& status) {
+bool hopeless(const player::SeatStatus& status) {
   return !status.joined && (status.error_code == "no_table" || status.error_code == "bad_key" ||
                             status.error_code == "version");
 }
 
-void StopAtExit();
+void stop_at_exit();
 
 // Everything of one online run; the loop thread's but for the socket's
 // notes under `lock`.
@@ -73,70 +73,70 @@ class OnlineRun {
       : link_(link), program_(std::move(program)), invite_(std::move(invite)) {
     standing_.watching = !link.key;
     standing_.invite = invite_;
-    standing_.server = link.server.Url();
+    standing_.server = link.server.url();
     player::OnlineSeat::Link to_server;
-    to_server.send = [this](const std::string& frame) { socket_->Send(frame); };
-    to_server.status = [this](const player::SeatStatus& status) { Follow(status); };
+    to_server.send = [this](const std::string& frame) { socket_->send(frame); };
+    to_server.status = [this](const player::SeatStatus& status) { follow(status); };
     seat_ = std::make_unique<player::OnlineSeat>(link.game, link.key.value_or(""), to_server,
-                                                 player::MakeWorker(player::Level{}));
-    socket_ = std::make_unique<net::SocketClient>(link.server, [this] { Forward(); });
+                                                 player::make_worker(player::Level{}));
+    socket_ = std::make_unique<net::SocketClient>(link.server, [this] { forward(); });
   }
 
   // The run's look comes after the seat's, so that it sees the status the
   // seat's look published. The socket opens with the first look, once the
   // window is there: a window that cannot open ends the process before any
   // thread was started.
-  void Start() {
-    seat_->Install();
-    plat::add_idle_observer([this] { OnIdle(); });
+  void start() {
+    seat_->install();
+    plat::add_idle_observer([this] { on_idle(); });
   }
 
   // Safe twice, and from exit inside a paint: the socket's thread first, so
   // that nothing reaches the seat after it is gone.
-  void Stop() {
-    socket_->Stop();
-    seat_->Uninstall();
+  void stop() {
+    socket_->stop();
+    seat_->uninstall();
   }
 
  private:
   // On the socket's thread: the seat queues what came and wakes the loop.
-  void Forward() {
-    for (net::SocketEvent& event : socket_->Take()) {
+  void forward() {
+    for (net::SocketEvent& event : socket_->take()) {
       switch (event.kind) {
         case net::SocketEvent::Kind::Open:
-          seat_->Opened();
+          seat_->opened();
           break;
         case net::SocketEvent::Kind::Frame:
-          seat_->Received(event.text);
+          seat_->received(event.text);
           break;
         case net::SocketEvent::Kind::Lost: {
           std::lock_guard<std::mutex> held(lock_);
           lost_ = event.text;
         }
-          seat_->Closed();
+          seat_->closed();
           break;
       }
     }
   }
 
-  void OnIdle() {
+  void on_idle() {
     if (!shown_) {
       shown_ = true;
       // Registered after the platform's statics, so exit runs it before them.
-      std::atexit(StopAtExit);
+      std::atexit(stop_at_exit);
       if (!invite_.empty()) plat::set_clipboard_text(invite_);
-      Retitle();
-      socket_->Start();
+      retitle();
+      socket_->start();
     }
     // Never from inside the seat's own call: ending stops the seat.
-    if (!hopeless_.empty()) std::exit(Failed(program_, hopeless_));
+    if (!hopeless_.empty()) std::exit(failed(program_, hopeless_));
     std::optional<std::string> lost;
     {
       std::lock_guard<std::mutex> held(lock_);
       lost.swap(lost_);
     }
     if (!lost) return;
-    if (!standing_.ever_connected) std::exit(Failed(program_, *lost));
+    if (!standing_.ever_connected) std::exit(failed(program_, *lost));
     // One line for each loss, not for each try after it.
     if (standing_.connected || !said_lost_) {
       std::fprintf(stderr, "%s: %s; reconnecting\n", program_.c_str(), lost->c_str());
@@ -144,8 +144,8 @@ class OnlineRun {
     }
   }
 
-  void Follow(const player::SeatStatus& status) {
-    if (Hopeless(status)) hopeless_ = ServerRefusal(status);
+  void follow(const player::SeatStatus& status) {
+    if (hopeless(status)) hopeless_ = server_refusal(status);
     standing_.connected = status.connected;
     if (status.connected) {
       standing_.ever_connected = true;
@@ -159,16 +159,16 @@ class OnlineRun {
                                                           : Standing::Friend::Open;
     }
     standing_.watching = status.connected && !status.seat;
-    Retitle();
+    retitle();
   }
 
-  std::string ServerRefusal(const player::SeatStatus& status) const {
-    return "the server at " + link_.server.Url() + " refused the table " + link_.game + " (" +
+  std::string server_refusal(const player::SeatStatus& status) const {
+    return "the server at " + link_.server.url() + " refused the table " + link_.game + " (" +
            (status.error_message.empty() ? status.error_code : status.error_message) + ")";
   }
 
-  void Retitle() {
-    if (shown_) plat::set_window_title(TitleFor(standing_));
+  void retitle() {
+    if (shown_) plat::set_window_title(title_for(standing_));
   }
 
   net::Link link_;
@@ -180,31 +180,31 @@ class OnlineRun {
   bool shown_ = false;
   bool said_lost_ = false;
   std::string hopeless_;  // why the run must end, from the seat's status
-  std::mutex lock_;  // guards lost_
+  std::mutex lock_;       // guards lost_
   std::optional<std::string> lost_;
 };
 
 OnlineRun* g_online = nullptr;
 
-void StopAtExit() {
-  if (g_online) g_online->Stop();
+void stop_at_exit() {
+  if (g_online) g_online->stop();
   g_online = nullptr;
 }
 
 }  // namespace
 
-int PlayOnline(const Options& options, const std::string& program) {
+int play_online(const Options& options, const std::string& program) {
   std::string error;
   net::Link link;
   std::string invite;
   if (options.host) {
-    std::optional<net::Server> server = HostServer(options, &error);
-    if (!server) return Failed(program, error);
+    std::optional<net::Server> server = host_server_of(options, &error);
+    if (!server) return failed(program, error);
     std::optional<net::CreatedTable> table =
-        net::CreateTable(*server, ColourWord(options.host_colour), &error);
-    if (!table) return Failed(program, error);
+        net::create_table(*server, colour_word(options.host_colour), &error);
+    if (!table) return failed(program, error);
     link = table->host;
-    invite = table->invite.Url();
+    invite = table->invite.url();
     std::printf("%s\n", invite.c_str());
     std::fflush(stdout);
   } else {
@@ -212,9 +212,9 @@ int PlayOnline(const Options& options, const std::string& program) {
   }
   OnlineRun run(link, invite, program);
   g_online = &run;
-  run.Start();
+  run.start();
   const int code = WinMain(1, 0, "", plat::kShowNormal);
-  StopAtExit();
+  stop_at_exit();
   return code;
 }
 

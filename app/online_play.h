@@ -13,6 +13,6 @@ namespace app {
 
 // Runs the game online; answers the process's exit code. `program` names
 // the program in error lines.
-int PlayOnline(const Options& options, const std::string& program);
+int play_online(const Options& options, const std::string& program);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 
 namespace app {
 
-int PlayOnline(const Options& /*options*/, const std::string& program) {
+int play_online(const Options& /*options*/, const std::string& program) {
   std::fprintf(stderr, "%s: online play in the browser is the page's\n", program.c_str());
   return 2;
 }

@@ -40,7 +40,7 @@ struct Reader {
   }
 };
 
-CommandLine Failed(const std::string& why) {
+CommandLine failed(const std::string& why) {
   CommandLine line;
   line.action = CommandLine::Action::Error;
   line.error = why;
@@ -67,67 +67,67 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     std::string value;
     std::string error;
     if (name == "--help" || name == "-h" || name == "--version") {
-      if (inline_value) return Failed("option '" + name + "' takes no value");
+      if (inline_value) return failed("option '" + name + "' takes no value");
       // The first of them wins; nothing after it is looked at.
       line.action = name == "--version" ? CommandLine::Action::Version : CommandLine::Action::Help;
       return line;
     } else if (name == "--computer") {
-      if (line.options.computer) return Failed("option '--computer' is given twice");
-      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      if (line.options.computer) return failed("option '--computer' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return failed(error);
       if (value == "red") {
         line.options.computer = Colour::Red;
       } else if (value == "blue") {
         line.options.computer = Colour::Blue;
       } else {
-        return Failed("option '--computer' takes red or blue, not '" + value + "'");
+        return failed("option '--computer' takes red or blue, not '" + value + "'");
       }
     } else if (name == "--level") {
-      if (level_given) return Failed("option '--level' is given twice");
-      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      if (level_given) return failed("option '--level' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return failed(error);
       std::uint64_t level = 0;
       if (!parse_whole_number(value, kLowestLevel, kHighestLevel, &level)) {
-        return Failed("option '--level' takes a level from 1 to 5, not '" + value + "'");
+        return failed("option '--level' takes a level from 1 to 5, not '" + value + "'");
       }
       line.options.level = static_cast<int>(level);
       level_given = true;
     } else if (name == "--seed") {
-      if (line.options.seed) return Failed("option '--seed' is given twice");
-      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      if (line.options.seed) return failed("option '--seed' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return failed(error);
       std::uint64_t seed = 0;
       if (!parse_whole_number(value, 0, UINT64_MAX, &seed)) {
-        return Failed("option '--seed' takes a whole number, not '" + value + "'");
+        return failed("option '--seed' takes a whole number, not '" + value + "'");
       }
       line.options.seed = seed;
     } else if (name == "--scale") {
-      if (line.options.scale) return Failed("option '--scale' is given twice");
-      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      if (line.options.scale) return failed("option '--scale' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return failed(error);
       std::uint64_t scale = 0;
       if (!parse_whole_number(value, 1, plat::kLargestForcedScale, &scale)) {
-        return Failed("option '--scale' takes a whole factor from 1 to " +
+        return failed("option '--scale' takes a whole factor from 1 to " +
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }
       line.options.scale = static_cast<int>(scale);
     } else if (name == "--online") {
-      if (line.options.online) return Failed("option '--online' is given twice");
-      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
-      std::optional<net::Link> link = net::ParseLink(value, &error);
-      if (!link) return Failed("option '--online': " + error);
+      if (line.options.online) return failed("option '--online' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return failed(error);
+      std::optional<net::Link> link = net::parse_link(value, &error);
+      if (!link) return failed("option '--online': " + error);
       line.options.online = link;
     } else if (name == "--host") {
-      if (line.options.host) return Failed("option '--host' is given twice");
+      if (line.options.host) return failed("option '--host' is given twice");
       line.options.host = true;
       // The server may be left out (the default one); an option after it is not one.
       const bool named = inline_value ||
                          (in.next < in.words.size() && in.words[in.next].rfind("-", 0) != 0);
       if (named) {
         in.Value(name, inline_value, &value, &error);
-        std::optional<net::Server> server = net::ParseServer(value, &error);
-        if (!server) return Failed("option '--host': " + error);
+        std::optional<net::Server> server = net::parse_server(value, &error);
+        if (!server) return failed("option '--host': " + error);
         line.options.host_server = server;
       }
     } else if (name == "--colour") {
-      if (colour_given) return Failed("option '--colour' is given twice");
-      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      if (colour_given) return failed("option '--colour' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return failed(error);
       if (value == "red") {
         line.options.host_colour = HostColour::Red;
       } else if (value == "blue") {
@@ -135,33 +135,33 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       } else if (value == "random") {
         line.options.host_colour = HostColour::Random;
       } else {
-        return Failed("option '--colour' takes red, blue or random, not '" + value + "'");
+        return failed("option '--colour' takes red, blue or random, not '" + value + "'");
       }
       colour_given = true;
     } else if (word.rfind(net::kLinkScheme, 0) == 0) {
       // What a desktop hands over for a kestrate: link.
-      if (line.options.online) return Failed("only one link can be opened");
-      std::optional<net::Link> link = net::ParseLink(word, &error);
-      if (!link) return Failed("the link '" + word + "': " + error);
+      if (line.options.online) return failed("only one link can be opened");
+      std::optional<net::Link> link = net::parse_link(word, &error);
+      if (!link) return failed("the link '" + word + "': " + error);
       line.options.online = link;
     } else if (word.rfind("-", 0) == 0 && word != "-") {
-      return Failed("unknown option '" + name + "'");
+      return failed("unknown option '" + name + "'");
     } else {
-      return Failed("unexpected argument '" + word + "'");
+      return failed("unexpected argument '" + word + "'");
     }
   }
   if (!line.options.computer && (level_given || line.options.seed)) {
-    return Failed(std::string("option '") + (level_given ? "--level" : "--seed") +
+    return failed(std::string("option '") + (level_given ? "--level" : "--seed") +
                   "' needs '--computer red' or '--computer blue'");
   }
   if (colour_given && !line.options.host) {
-    return Failed("option '--colour' needs '--host'");
+    return failed("option '--colour' needs '--host'");
   }
   if (line.options.host && line.options.online) {
-    return Failed("'--host' makes a new table; it cannot also open a link");
+    return failed("'--host' makes a new table; it cannot also open a link");
   }
   if (line.options.computer && (line.options.host || line.options.online)) {
-    return Failed("'--computer' plays here; it cannot play online too");
+    return failed("'--computer' plays here; it cannot play online too");
   }
   return line;
 }

@@ -16,6 +16,9 @@
 #include "platform/input_hooks.h"
 #include "platform/platform.h"
 #include "player/computer_player.h"
+#ifdef __EMSCRIPTEN__
+#include "player/page_seat.h"
+#endif
 
 namespace app {
 namespace {
@@ -71,7 +74,16 @@ int run_program(int argc, char** argv) {
       break;
   }
   if (line.options.scale) plat::force_display_scale(*line.options.scale);
-  if (line.options.host || line.options.online) return PlayOnline(line.options, name);
+#ifdef __EMSCRIPTEN__
+  // A page opened with a table's link plays its seat there, whatever else
+  // the command line asks for. (Quit's exit needs no handler: the page's
+  // seat has no thread.)
+  if (std::unique_ptr<player::OnlineSeat> seat = player::make_page_seat()) {
+    seat->install();
+    return WinMain(1, 0, "", plat::kShowNormal);
+  }
+#endif
+  if (line.options.host || line.options.online) return play_online(line.options, name);
   // One instance per process, none before it.
   if (!line.options.computer) return WinMain(1, 0, "", plat::kShowNormal);
 

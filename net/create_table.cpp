@@ -29,16 +29,16 @@ constexpr std::size_t kLargestAnswer = 16 * 1024;
 constexpr std::size_t kLongestReason = 200;
 
 // The server's own words, kept to one printable line.
-std::string Printable(const std::string& text) {
+std::string printable(const std::string& text) {
   std::string out;
   for (char ch : text.substr(0, kLongestReason)) out += (ch >= ' ' && ch <= '~') ? ch : '?';
   return out;
 }
 
-std::string ServerError(const std::string& body) {
+std::string server_error(const std::string& body) {
   const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
   if (answer.is_object() && answer.contains("error") && answer["error"].is_string()) {
-    return Printable(answer["error"].get<std::string>());
+    return printable(answer["error"].get<std::string>());
   }
   return "";
 }
@@ -49,10 +49,10 @@ class Request : public std::enable_shared_from_this<Request<Stream>> {
   static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
   Request(asio::io_context& io, asio::ssl::context& tls, const Server& server, std::string body)
-      : server_(server), resolver_(io), stream_(Make(io, tls)) {
+      : server_(server), resolver_(io), stream_(make(io, tls)) {
     request_.method(http::verb::post);
     request_.target(server.path + "api/games");
-    request_.set(http::field::host, server.HostHeader());
+    request_.set(http::field::host, server.host_header());
     request_.set(http::field::user_agent, kUserAgent);
     request_.set(http::field::content_type, "application/json");
     request_.body() = std::move(body);
@@ -60,20 +60,20 @@ class Request : public std::enable_shared_from_this<Request<Stream>> {
     parser_.body_limit(kLargestAnswer);
   }
 
-  void Begin(std::string* error, http::response<http::string_body>* answer) {
+  void begin(std::string* error, http::response<http::string_body>* answer) {
     error_ = error;
     answer_ = answer;
     auto self = this->shared_from_this();
     beast::get_lowest_layer(stream_).expires_after(kDeadline);
     resolver_.async_resolve(server_.host, server_.port,
                             [self](beast::error_code e, tcp::resolver::results_type found) {
-                              if (e) return self->Fail(NotFound(self->server_, e));
-                              self->Connect(found);
+                              if (e) return self->fail(not_found(self->server_, e));
+                              self->connect(found);
                             });
   }
 
  private:
-  static Stream Make(asio::io_context& io, asio::ssl::context& tls) {
+  static Stream make(asio::io_context& io, asio::ssl::context& tls) {
     if constexpr (kTls) {
       return Stream(io, tls);
     } else {
@@ -82,46 +82,46 @@ class Request : public std::enable_shared_from_this<Request<Stream>> {
     }
   }
 
-  void Connect(const tcp::resolver::results_type& found) {
+  void connect(const tcp::resolver::results_type& found) {
     auto self = this->shared_from_this();
     beast::get_lowest_layer(stream_).async_connect(
         found, [self](beast::error_code e, const tcp::endpoint&) {
-          if (e) return self->Fail(Unreachable(self->server_, e));
-          self->Secure();
+          if (e) return self->fail(unreachable(self->server_, e));
+          self->secure();
         });
   }
 
-  void Secure() {
+  void secure() {
     if constexpr (kTls) {
       std::string why;
-      if (!PrepareTls(stream_, server_.host, &why)) return Fail(why);
+      if (!prepare_tls(stream_, server_.host, &why)) return fail(why);
       auto self = this->shared_from_this();
       stream_.async_handshake(asio::ssl::stream_base::client, [self](beast::error_code e) {
         if (e) {
-          return self->Fail(
-              NotSecure(self->server_, DescribeTlsFailure(self->stream_.native_handle(), e)));
+          return self->fail(
+              not_secure(self->server_, describe_tls_failure(self->stream_.native_handle(), e)));
         }
-        self->Send();
+        self->send();
       });
     } else {
-      Send();
+      send();
     }
   }
 
-  void Send() {
+  void send() {
     auto self = this->shared_from_this();
     http::async_write(stream_, request_, [self](beast::error_code e, std::size_t) {
-      if (e) return self->Fail(Unreachable(self->server_, e));
+      if (e) return self->fail(unreachable(self->server_, e));
       http::async_read(self->stream_, self->buffer_, self->parser_,
                        [self](beast::error_code e2, std::size_t) {
-                         if (e2) return self->Fail(Unreachable(self->server_, e2));
+                         if (e2) return self->fail(unreachable(self->server_, e2));
                          *self->answer_ = self->parser_.release();
                          self->error_->clear();
                        });
     });
   }
 
-  void Fail(const std::string& why) { *error_ = why; }
+  void fail(const std::string& why) { *error_ = why; }
 
   Server server_;
   tcp::resolver resolver_;
@@ -133,27 +133,27 @@ class Request : public std::enable_shared_from_this<Request<Stream>> {
   http::response<http::string_body>* answer_ = nullptr;
 };
 
-std::optional<std::string> LinkField(const nlohmann::json& answer, const char* name) {
+std::optional<std::string> link_field(const nlohmann::json& answer, const char* name) {
   if (!answer.contains(name) || !answer[name].is_string()) return std::nullopt;
   return answer[name].get<std::string>();
 }
 
 }  // namespace
 
-std::optional<CreatedTable> ReadCreatedTable(const std::string& body, std::string* error) {
+std::optional<CreatedTable> read_created_table(const std::string& body, std::string* error) {
   const nlohmann::json answer = nlohmann::json::parse(body, nullptr, false);
   *error = "the server's answer is not a table";
   if (!answer.is_object()) return std::nullopt;
   CreatedTable table;
-  const std::optional<std::string> colour = LinkField(answer, "colour");
+  const std::optional<std::string> colour = link_field(answer, "colour");
   if (!colour || (*colour != "red" && *colour != "blue")) return std::nullopt;
   table.colour = *colour;
   Link* links[] = {&table.host, &table.invite, &table.watch};
   const char* names[] = {"host", "invite", "watch"};
   for (int i = 0; i < 3; ++i) {
-    const std::optional<std::string> text = LinkField(answer, names[i]);
+    const std::optional<std::string> text = link_field(answer, names[i]);
     std::string why;
-    std::optional<Link> link = text ? ParseLink(*text, &why) : std::nullopt;
+    std::optional<Link> link = text ? parse_link(*text, &why) : std::nullopt;
     if (!link) {
       *error = std::string("the server's ") + names[i] + " link is not valid" +
                (why.empty() ? "" : ": " + why);
@@ -170,29 +170,29 @@ std::optional<CreatedTable> ReadCreatedTable(const std::string& body, std::strin
   return table;
 }
 
-std::optional<CreatedTable> CreateTable(const Server& server, const std::string& colour,
-                                        std::string* error) {
+std::optional<CreatedTable> create_table(const Server& server, const std::string& colour,
+                                         std::string* error) {
   asio::io_context io;
-  asio::ssl::context tls = MakeTlsContext();
+  asio::ssl::context tls = make_tls_context();
   const std::string body = nlohmann::json{{"colour", colour}}.dump();
   http::response<http::string_body> answer;
-  *error = "the server at " + server.Url() + " did not answer";
+  *error = "the server at " + server.url() + " did not answer";
   if (server.tls) {
     std::make_shared<Request<beast::ssl_stream<beast::tcp_stream>>>(io, tls, server, body)
-        ->Begin(error, &answer);
+        ->begin(error, &answer);
   } else {
-    std::make_shared<Request<beast::tcp_stream>>(io, tls, server, body)->Begin(error, &answer);
+    std::make_shared<Request<beast::tcp_stream>>(io, tls, server, body)->begin(error, &answer);
   }
   io.run();
   if (!error->empty()) return std::nullopt;
   if (answer.result() != http::status::created) {
-    const std::string said = ServerError(answer.body());
-    *error = "the server at " + server.Url() + " made no table (HTTP " +
+    const std::string said = server_error(answer.body());
+    *error = "the server at " + server.url() + " made no table (HTTP " +
              std::to_string(answer.result_int()) + (said.empty() ? "" : ": " + said) + ")";
     return std::nullopt;
   }
-  std::optional<CreatedTable> table = ReadCreatedTable(answer.body(), error);
-  if (!table) *error = "the server at " + server.Url() + " answered oddly: " + *error;
+  std::optional<CreatedTable> table = read_created_table(answer.body(), error);
+  if (!table) *error = "the server at " + server.url() + " answered oddly: " + *error;
   return table;
 }
 

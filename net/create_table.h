@@ -18,10 +18,10 @@ struct CreatedTable {
 };
 
 // `colour`: "red", "blue" or "random". On failure, `error` says why in one line.
-std::optional<CreatedTable> CreateTable(const Server& server, const std::string& colour,
-                                        std::string* error);
+std::optional<CreatedTable> create_table(const Server& server, const std::string& colour,
+                                         std::string* error);
 
 // The answer's body read as the server's contract says (for a status of 201).
-std::optional<CreatedTable> ReadCreatedTable(const std::string& body, std::string* error);
+std::optional<CreatedTable> read_created_table(const std::string& body, std::string* error);
 
 }  // namespace net

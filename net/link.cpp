@@ -16,16 +16,16 @@ constexpr std::size_t kTableLength = 6;
 constexpr std::size_t kKeyLength = 43;
 constexpr std::size_t kLongestHost = 253;
 
-std::string Lower(std::string text) {
+std::string lower(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return text;
 }
 
-bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-  return Lower(text.substr(0, prefix.size())) == prefix;
+bool starts_with_no_case(const std::string& text, const std::string& prefix) {
+  return lower(text.substr(0, prefix.size())) == prefix;
 }
 
-bool NameHost(const std::string& host) {
+bool name_host(const std::string& host) {
   if (host.empty() || host.size() > kLongestHost) return false;
   for (char ch : host) {
     if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '.' && ch != '-') return false;
@@ -33,7 +33,7 @@ bool NameHost(const std::string& host) {
   return true;
 }
 
-bool Ipv6Host(const std::string& host) {
+bool ipv6_host(const std::string& host) {
   if (host.empty() || host.size() > 45) return false;
   for (char ch : host) {
     if (!std::isxdigit(static_cast<unsigned char>(ch)) && ch != ':' && ch != '.') return false;
@@ -41,7 +41,7 @@ bool Ipv6Host(const std::string& host) {
   return true;
 }
 
-bool Port(const std::string& text) {
+bool is_port(const std::string& text) {
   if (text.empty() || text.size() > 5) return false;
   for (char ch : text)
     if (!std::isdigit(static_cast<unsigned char>(ch))) return false;
@@ -50,7 +50,7 @@ bool Port(const std::string& text) {
 }
 
 // Printable ASCII without the characters that end or escape a request line.
-bool PathCharacters(const std::string& path) {
+bool path_characters(const std::string& path) {
   for (char ch : path) {
     if (ch <= ' ' || ch > '~' || ch == '\\' || ch == '"') return false;
   }
@@ -63,12 +63,12 @@ struct Parts {
   std::string rest;  // the path onwards: "/path?query#fragment"
 };
 
-std::optional<Parts> SplitAddress(const std::string& text, std::string* error) {
+std::optional<Parts> split_address(const std::string& text, std::string* error) {
   Parts parts;
   std::size_t at = 0;
-  if (StartsWithNoCase(text, "https://") || StartsWithNoCase(text, "wss://")) {
+  if (starts_with_no_case(text, "https://") || starts_with_no_case(text, "wss://")) {
     parts.server.tls = true;
-  } else if (!StartsWithNoCase(text, "http://") && !StartsWithNoCase(text, "ws://")) {
+  } else if (!starts_with_no_case(text, "http://") && !starts_with_no_case(text, "ws://")) {
     *error = "the address must start with http://, https://, ws:// or wss://";
     return std::nullopt;
   }
@@ -91,7 +91,7 @@ std::optional<Parts> SplitAddress(const std::string& text, std::string* error) {
       return std::nullopt;
     }
     if (!after.empty()) port = after.substr(1);
-    if (!Ipv6Host(host)) {
+    if (!ipv6_host(host)) {
       *error = "the address's host is not a valid name or address";
       return std::nullopt;
     }
@@ -102,21 +102,21 @@ std::optional<Parts> SplitAddress(const std::string& text, std::string* error) {
       port = authority.substr(colon + 1);
       if (port.empty()) port = "-";  // "host:" says a port and gives none
     }
-    if (!NameHost(host)) {
+    if (!name_host(host)) {
       *error = "the address's host is not a valid name or address";
       return std::nullopt;
     }
   }
-  if (!port.empty() && !Port(port)) {
+  if (!port.empty() && !is_port(port)) {
     *error = "the address's port is not a number from 1 to 65535";
     return std::nullopt;
   }
-  parts.server.host = Lower(host);
+  parts.server.host = lower(host);
   parts.server.port = port.empty() ? (parts.server.tls ? "443" : "80") : port;
   return parts;
 }
 
-bool TableId(std::string* id) {
+bool table_id(std::string* id) {
   if (id->size() != kTableLength) return false;
   for (char& ch : *id) {
     ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -125,7 +125,7 @@ bool TableId(std::string* id) {
   return true;
 }
 
-bool Key(const std::string& key) {
+bool is_key(const std::string& key) {
   if (key.size() != kKeyLength) return false;
   for (char ch : key) {
     if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '_') return false;
@@ -133,7 +133,7 @@ bool Key(const std::string& key) {
   return true;
 }
 
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> pieces;
   std::size_t from = 0;
   for (;;) {
@@ -145,21 +145,21 @@ std::vector<std::string> Split(const std::string& text, char separator) {
 }
 
 // The fragment's game and key; other fields are left for the page.
-bool ReadFragment(const std::string& fragment, Link* link, std::string* error) {
+bool read_fragment(const std::string& fragment, Link* link, std::string* error) {
   bool have_game = false;
-  for (const std::string& field : Split(fragment, '&')) {
+  for (const std::string& field : split(fragment, '&')) {
     const std::size_t equals = field.find('=');
     const std::string name = field.substr(0, equals);
     const std::string value = equals == std::string::npos ? "" : field.substr(equals + 1);
     if (name == "game") {
       if (have_game) return *error = "the link names its table twice", false;
       std::string id = value;
-      if (!TableId(&id)) return *error = "the link's table is not a valid table name", false;
+      if (!table_id(&id)) return *error = "the link's table is not a valid table name", false;
       link->game = id;
       have_game = true;
     } else if (name == "key") {
       if (link->key) return *error = "the link holds two keys", false;
-      if (!Key(value)) return *error = "the link's key is not a valid key", false;
+      if (!is_key(value)) return *error = "the link's key is not a valid key", false;
       link->key = value;
     }
   }
@@ -167,7 +167,7 @@ bool ReadFragment(const std::string& fragment, Link* link, std::string* error) {
   return true;
 }
 
-std::string Authority(const Server& server, bool with_default_port) {
+std::string authority(const Server& server, bool with_default_port) {
   const bool v6 = server.host.find(':') != std::string::npos;
   std::string out = v6 ? "[" + server.host + "]" : server.host;
   const bool own_port = server.port == (server.tls ? "443" : "80");
@@ -177,25 +177,25 @@ std::string Authority(const Server& server, bool with_default_port) {
 
 }  // namespace
 
-std::string Server::Url() const {
-  return std::string(tls ? "https://" : "http://") + Authority(*this, false) + path;
+std::string Server::url() const {
+  return std::string(tls ? "https://" : "http://") + authority(*this, false) + path;
 }
 
-std::string Server::HostHeader() const { return Authority(*this, false); }
+std::string Server::host_header() const { return authority(*this, false); }
 
-std::string Link::Url() const {
-  return server.Url() + "#game=" + game + (key ? "&key=" + *key : "");
+std::string Link::url() const {
+  return server.url() + "#game=" + game + (key ? "&key=" + *key : "");
 }
 
-std::optional<Server> ParseServer(const std::string& text, std::string* error) {
-  std::optional<Parts> parts = SplitAddress(text, error);
+std::optional<Server> parse_server(const std::string& text, std::string* error) {
+  std::optional<Parts> parts = split_address(text, error);
   if (!parts) return std::nullopt;
   if (parts->rest.find_first_of("?#") != std::string::npos) {
     *error = "a server's address has no query or fragment";
     return std::nullopt;
   }
   std::string path = parts->rest.empty() ? "/" : parts->rest;
-  if (!PathCharacters(path)) {
+  if (!path_characters(path)) {
     *error = "the address's path holds characters an address cannot";
     return std::nullopt;
   }
@@ -204,10 +204,11 @@ std::optional<Server> ParseServer(const std::string& text, std::string* error) {
   return parts->server;
 }
 
-std::optional<Link> ParseLink(const std::string& given, std::string* error) {
-  const std::string text =
-      StartsWithNoCase(given, kLinkScheme) ? given.substr(std::string(kLinkScheme).size()) : given;
-  std::optional<Parts> parts = SplitAddress(text, error);
+std::optional<Link> parse_link(const std::string& given, std::string* error) {
+  const std::string text = starts_with_no_case(given, kLinkScheme)
+                               ? given.substr(std::string(kLinkScheme).size())
+                               : given;
+  std::optional<Parts> parts = split_address(text, error);
   if (!parts) return std::nullopt;
   const std::size_t hash = parts->rest.find('#');
   if (hash == std::string::npos) {
@@ -217,7 +218,7 @@ std::optional<Link> ParseLink(const std::string& given, std::string* error) {
   // The page's own address: its folder is the base, as a browser resolves "ws".
   std::string path = parts->rest.substr(0, std::min(hash, parts->rest.find('?')));
   if (path.empty()) path = "/";
-  if (!PathCharacters(path)) {
+  if (!path_characters(path)) {
     *error = "the address's path holds characters an address cannot";
     return std::nullopt;
   }
@@ -225,7 +226,7 @@ std::optional<Link> ParseLink(const std::string& given, std::string* error) {
   Link link;
   link.server = parts->server;
   link.server.path = path;
-  if (!ReadFragment(parts->rest.substr(hash + 1), &link, error)) return std::nullopt;
+  if (!read_fragment(parts->rest.substr(hash + 1), &link, error)) return std::nullopt;
   return link;
 }
 

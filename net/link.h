@@ -16,9 +16,9 @@ struct Server {
   std::string path;  // the base path, starting and ending with '/'
 
   // "https://example.org/" (the port only when it is not the scheme's own).
-  std::string Url() const;
+  std::string url() const;
   // The HTTP Host header's value.
-  std::string HostHeader() const;
+  std::string host_header() const;
 };
 
 // A seat's link, or a watcher's (no key).
@@ -28,7 +28,7 @@ struct Link {
   std::optional<std::string> key;  // 43 characters of base64url
 
   // The link as the page takes it (without a "kestrate:" in front).
-  std::string Url() const;
+  std::string url() const;
 };
 
 // The scheme a desktop registers for links that open the desktop program:
@@ -37,9 +37,9 @@ constexpr const char* kLinkScheme = "kestrate:";
 
 // A server given as http://, https://, ws:// or wss:// with an optional port
 // and path and nothing after them (no query, no fragment, no user).
-std::optional<Server> ParseServer(const std::string& text, std::string* error);
+std::optional<Server> parse_server(const std::string& text, std::string* error);
 
 // A host, invite or watch link, or one of those behind "kestrate:".
-std::optional<Link> ParseLink(const std::string& text, std::string* error);
+std::optional<Link> parse_link(const std::string& text, std::string* error);
 
 }  // namespace net

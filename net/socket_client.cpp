@@ -40,10 +40,10 @@ constexpr auto kClosingGrace = std::chrono::milliseconds(500);
 class Attempt {
  public:
   virtual ~Attempt() = default;
-  virtual void Begin() = 0;
-  virtual void Write(std::string frame) = 0;
+  virtual void begin() = 0;
+  virtual void write(std::string frame) = 0;
   // Closes the socket; `done` runs once it is closed.
-  virtual void Close(std::function<void()> done) = 0;
+  virtual void close(std::function<void()> done) = 0;
   bool open = false;
 };
 
@@ -55,7 +55,7 @@ struct SocketClient::State {
   Server server;
   std::function<void()> wake;
   asio::io_context io;
-  asio::ssl::context tls = MakeTlsContext();
+  asio::ssl::context tls = make_tls_context();
   asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   asio::steady_timer retry{io};
   std::thread thread;
@@ -68,7 +68,7 @@ struct SocketClient::State {
   std::shared_ptr<Attempt> current;
   int failures = 0;
 
-  void Deliver(SocketEvent event) {
+  void deliver(SocketEvent event) {
     {
       std::lock_guard<std::mutex> held(lock);
       if (stopped) return;
@@ -77,25 +77,25 @@ struct SocketClient::State {
     wake();
   }
 
-  void Try();
-  void Opened(Attempt* attempt) {
+  void try_once();
+  void opened(Attempt* attempt) {
     if (attempt != current.get()) return;
     failures = 0;
     attempt->open = true;
-    Deliver({SocketEvent::Kind::Open, ""});
+    deliver({SocketEvent::Kind::Open, ""});
   }
-  void Received(Attempt* attempt, std::string text) {
-    if (attempt == current.get()) Deliver({SocketEvent::Kind::Frame, std::move(text)});
+  void received(Attempt* attempt, std::string text) {
+    if (attempt == current.get()) deliver({SocketEvent::Kind::Frame, std::move(text)});
   }
-  void Failed(Attempt* attempt, std::string why) {
+  void failed(Attempt* attempt, std::string why) {
     if (attempt != current.get()) return;
     current.reset();
-    Deliver({SocketEvent::Kind::Lost, std::move(why)});
+    deliver({SocketEvent::Kind::Lost, std::move(why)});
     ++failures;
     retry.expires_after(std::chrono::duration_cast<asio::steady_timer::duration>(
-        std::chrono::duration<double>(SocketClient::Backoff(failures))));
+        std::chrono::duration<double>(SocketClient::backoff(failures))));
     retry.async_wait([this](beast::error_code error) {
-      if (!error) Try();
+      if (!error) try_once();
     });
   }
 };
@@ -107,23 +107,24 @@ class WsAttempt final : public Attempt, public std::enable_shared_from_this<WsAt
  public:
   static constexpr bool kTls = !std::is_same_v<typename Ws::next_layer_type, beast::tcp_stream>;
 
-  explicit WsAttempt(SocketClient::State* state) : state_(state), resolver_(state->io), ws_(Make()) {}
+  explicit WsAttempt(SocketClient::State* state)
+      : state_(state), resolver_(state->io), ws_(make()) {}
 
-  void Begin() override {
+  void begin() override {
     auto self = this->shared_from_this();
     resolver_.async_resolve(state_->server.host, state_->server.port,
                             [self](beast::error_code error, tcp::resolver::results_type found) {
-                              if (error) return self->Fail(NotFound(self->state_->server, error));
-                              self->Connect(found);
+                              if (error) return self->fail(not_found(self->state_->server, error));
+                              self->connect(found);
                             });
   }
 
-  void Write(std::string frame) override {
+  void write(std::string frame) override {
     outbox_.push_back(std::move(frame));
-    if (outbox_.size() == 1) WriteNext();
+    if (outbox_.size() == 1) write_next();
   }
 
-  void Close(std::function<void()> done) override {
+  void close(std::function<void()> done) override {
     closing_ = true;
     if (!open) {
       resolver_.cancel();
@@ -135,7 +136,7 @@ class WsAttempt final : public Attempt, public std::enable_shared_from_this<WsAt
   }
 
  private:
-  Ws Make() {
+  Ws make() {
     if constexpr (kTls) {
       return Ws(state_->io, state_->tls);
     } else {
@@ -143,79 +144,80 @@ class WsAttempt final : public Attempt, public std::enable_shared_from_this<WsAt
     }
   }
 
-  void Connect(const tcp::resolver::results_type& found) {
+  void connect(const tcp::resolver::results_type& found) {
     auto self = this->shared_from_this();
     beast::get_lowest_layer(ws_).expires_after(kHandshakeTimeout);
     beast::get_lowest_layer(ws_).async_connect(
         found, [self](beast::error_code error, const tcp::endpoint&) {
-          if (error) return self->Fail(Unreachable(self->state_->server, error));
-          self->SecureThenUpgrade();
+          if (error) return self->fail(unreachable(self->state_->server, error));
+          self->secure_then_upgrade();
         });
   }
 
-  void SecureThenUpgrade() {
+  void secure_then_upgrade() {
     if constexpr (kTls) {
       std::string why;
-      if (!PrepareTls(ws_.next_layer(), state_->server.host, &why)) return Fail(why);
+      if (!prepare_tls(ws_.next_layer(), state_->server.host, &why)) return fail(why);
       auto self = this->shared_from_this();
-      ws_.next_layer().async_handshake(asio::ssl::stream_base::client,
-                                       [self](beast::error_code error) {
-                                         if (error) {
-                                           return self->Fail(NotSecure(
-                                               self->state_->server,
-                                               DescribeTlsFailure(
-                                                   self->ws_.next_layer().native_handle(), error)));
-                                         }
-                                         self->Upgrade();
-                                       });
+      ws_.next_layer().async_handshake(
+          asio::ssl::stream_base::client, [self](beast::error_code error) {
+            if (error) {
+              return self->fail(
+                  not_secure(self->state_->server,
+                             describe_tls_failure(self->ws_.next_layer().native_handle(), error)));
+            }
+            self->upgrade();
+          });
     } else {
-      Upgrade();
+      upgrade();
     }
   }
 
-  void Upgrade() {
+  void upgrade() {
     beast::get_lowest_layer(ws_).expires_never();
     websocket::stream_base::timeout timeouts{};
     timeouts.handshake_timeout = kHandshakeTimeout;
     timeouts.idle_timeout = kIdleTimeout;
     timeouts.keep_alive_pings = true;
     ws_.set_option(timeouts);
-    ws_.set_option(websocket::stream_base::decorator(
-        [](websocket::request_type& request) { request.set(beast::http::field::user_agent, kUserAgent); }));
+    ws_.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
+      request.set(beast::http::field::user_agent, kUserAgent);
+    }));
     ws_.read_message_max(kLargestFrame);
     auto self = this->shared_from_this();
-    ws_.async_handshake(response_, state_->server.HostHeader(), state_->server.path + "ws",
-                        [self](beast::error_code error) {
-                          if (error) return self->Fail(Refused(self->state_->server, self->response_, error));
-                          self->state_->Opened(self.get());
-                          self->Read();
-                        });
+    ws_.async_handshake(
+        response_, state_->server.host_header(), state_->server.path + "ws",
+        [self](beast::error_code error) {
+          if (error) return self->fail(refused(self->state_->server, self->response_, error));
+          self->state_->opened(self.get());
+          self->read();
+        });
   }
 
-  void Read() {
+  void read() {
     auto self = this->shared_from_this();
     ws_.async_read(buffer_, [self](beast::error_code error, std::size_t) {
-      if (error) return self->Fail(Dropped(self->state_->server, error, self->ws_.reason()));
+      if (error) return self->fail(dropped(self->state_->server, error, self->ws_.reason()));
       if (self->ws_.got_text()) {
-        self->state_->Received(self.get(), beast::buffers_to_string(self->buffer_.data()));
+        self->state_->received(self.get(), beast::buffers_to_string(self->buffer_.data()));
       }
       self->buffer_.consume(self->buffer_.size());
-      self->Read();
+      self->read();
     });
   }
 
-  void WriteNext() {
+  void write_next() {
     auto self = this->shared_from_this();
     ws_.text(true);
     ws_.async_write(asio::buffer(outbox_.front()), [self](beast::error_code error, std::size_t) {
-      if (error) return self->Fail(Dropped(self->state_->server, error, self->ws_.reason()));
+      if (error) return self->fail(dropped(self->state_->server, error, self->ws_.reason()));
       self->outbox_.pop_front();
-      if (!self->outbox_.empty()) self->WriteNext();
+      if (!self->outbox_.empty()) self->write_next();
     });
   }
 
-  void Fail(const std::string& why) {
-    if (!closing_) state_->Failed(this, why);
+  void fail(const std::string& why) {
+    if (!closing_) state_->failed(this, why);
   }
 
   SocketClient::State* state_;
@@ -232,42 +234,42 @@ using SecureWs = websocket::stream<beast::ssl_stream<beast::tcp_stream>>;
 
 }  // namespace
 
-void SocketClient::State::Try() {
+void SocketClient::State::try_once() {
   if (server.tls) {
     current = std::make_shared<WsAttempt<SecureWs>>(this);
   } else {
     current = std::make_shared<WsAttempt<PlainWs>>(this);
   }
-  current->Begin();
+  current->begin();
 }
 
 SocketClient::SocketClient(Server server, std::function<void()> wake)
     : state_(std::make_shared<State>(std::move(server), std::move(wake))) {}
 
-SocketClient::~SocketClient() { Stop(); }
+SocketClient::~SocketClient() { stop(); }
 
-void SocketClient::Start() {
+void SocketClient::start() {
   if (state_->thread.joinable()) return;
   State* state = state_.get();
-  asio::post(state->io, [state] { state->Try(); });
+  asio::post(state->io, [state] { state->try_once(); });
   state->thread = std::thread([state] { state->io.run(); });
 }
 
-void SocketClient::Send(std::string frame) {
+void SocketClient::send(std::string frame) {
   State* state = state_.get();
   asio::post(state->io, [state, frame = std::move(frame)]() mutable {
-    if (state->current && state->current->open) state->current->Write(std::move(frame));
+    if (state->current && state->current->open) state->current->write(std::move(frame));
   });
 }
 
-std::deque<SocketEvent> SocketClient::Take() {
+std::deque<SocketEvent> SocketClient::take() {
   std::lock_guard<std::mutex> held(state_->lock);
   std::deque<SocketEvent> taken;
   taken.swap(state_->inbox);
   return taken;
 }
 
-void SocketClient::Stop() {
+void SocketClient::stop() {
   State* state = state_.get();
   {
     std::lock_guard<std::mutex> held(state->lock);
@@ -279,7 +281,7 @@ void SocketClient::Stop() {
     state->retry.cancel();
     state->work.reset();
     if (!state->current) return state->io.stop();
-    state->current->Close([state] { state->io.stop(); });
+    state->current->close([state] { state->io.stop(); });
     // A close the server does not answer must not hold the program's end.
     auto grace = std::make_shared<asio::steady_timer>(state->io, kClosingGrace);
     grace->async_wait([state, grace](beast::error_code) { state->io.stop(); });
@@ -287,7 +289,7 @@ void SocketClient::Stop() {
   state->thread.join();
 }
 
-double SocketClient::Backoff(int failures) {
+double SocketClient::backoff(int failures) {
   constexpr double kFirst = 0.25;
   constexpr double kLongest = 4.0;
   return std::min(kLongest, kFirst * std::pow(2.0, std::max(0, failures - 1)));

@@ -27,22 +27,22 @@ class SocketClient {
  public:
   // `wake` is called from the network's thread whenever an event is ready.
   SocketClient(Server server, std::function<void()> wake);
-  ~SocketClient();  // Stop()
+  ~SocketClient();  // stop()
   SocketClient(const SocketClient&) = delete;
   SocketClient& operator=(const SocketClient&) = delete;
 
   // Starts the thread and the first try.
-  void Start();
+  void start();
   // Sends a text frame if the socket is open; otherwise it is dropped (a
   // client says again what it wants once it is back).
-  void Send(std::string frame);
+  void send(std::string frame);
   // What came in since the last call, oldest first.
-  std::deque<SocketEvent> Take();
+  std::deque<SocketEvent> take();
   // Closes the socket and joins the thread; nothing is delivered after it.
-  void Stop();
+  void stop();
 
   // The pause before try number `failures` after one that failed, in seconds.
-  static double Backoff(int failures);
+  static double backoff(int failures);
 
   // The network thread's side.
   struct State;

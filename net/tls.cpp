@@ -6,7 +6,7 @@
 
 namespace net {
 
-boost::asio::ssl::context MakeTlsContext() {
+boost::asio::ssl::context make_tls_context() {
   boost::asio::ssl::context context(boost::asio::ssl::context::tls_client);
   context.set_options(boost::asio::ssl::context::no_sslv2 | boost::asio::ssl::context::no_sslv3 |
                       boost::asio::ssl::context::no_tlsv1 | boost::asio::ssl::context::no_tlsv1_1);
@@ -15,7 +15,7 @@ boost::asio::ssl::context MakeTlsContext() {
   return context;
 }
 
-std::string DescribeTlsFailure(SSL* ssl, const boost::beast::error_code& error) {
+std::string describe_tls_failure(SSL* ssl, const boost::beast::error_code& error) {
   const long verdict = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
   if (verdict != X509_V_OK) {
     return std::string("its certificate is not accepted (") +

@@ -14,14 +14,14 @@ namespace net {
 
 constexpr const char* kUserAgent = "kestrate";
 
-std::string NotFound(const Server& server, const boost::beast::error_code& error);
-std::string Unreachable(const Server& server, const boost::beast::error_code& error);
-std::string NotSecure(const Server& server, const std::string& why);
+std::string not_found(const Server& server, const boost::beast::error_code& error);
+std::string unreachable(const Server& server, const boost::beast::error_code& error);
+std::string not_secure(const Server& server, const std::string& why);
 // The socket's upgrade was refused (an HTTP answer other than 101, or none).
-std::string Refused(const Server& server,
+std::string refused(const Server& server,
                     const boost::beast::http::response<boost::beast::http::string_body>& answer,
                     const boost::beast::error_code& error);
-std::string Dropped(const Server& server, const boost::beast::error_code& error,
+std::string dropped(const Server& server, const boost::beast::error_code& error,
                     const boost::beast::websocket::close_reason& reason);
 
 }  // namespace net

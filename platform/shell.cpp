@@ -8,6 +8,8 @@ namespace plat {
 
 void set_window_title(const std::string& title) { backend().set_title(title.c_str()); }
 
-bool set_clipboard_text(const std::string& text) { return backend().set_clipboard_text(text.c_str()); }
+bool set_clipboard_text(const std::string& text) {
+  return backend().set_clipboard_text(text.c_str());
+}
 
 }  // namespace plat

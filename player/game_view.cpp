@@ -25,5 +25,7 @@ GameView read_game() {
 }
 
 bool own_phase(int phase) { return phase == kAwaitingSelection || phase == kPieceSelected; }
+bool menu_due(int phase) { return phase == kMenuDue; }
+bool choosing_map(int phase) { return phase == kChoosingMap; }
 
 }  // namespace player

@@ -24,6 +24,10 @@ GameView read_game();
 // The phases the player acts in; the others (menu due, choosing a map)
 // belong to the person.
 bool own_phase(int turn);
+// The menu's two phases: due (the end's black screen, which the next click
+// turns into the menu) and shown, a map to be chosen.
+bool menu_due(int turn);
+bool choosing_map(int turn);
 
 // The middle of the cell with the engine's index 0..63.
 constexpr Point cell_centre(int index) {

@@ -11,20 +11,20 @@ namespace {
 
 using nlohmann::json;
 
-const json* Field(const json& object, const char* name) {
+const json* field(const json& object, const char* name) {
   const auto it = object.find(name);
   return it == object.end() ? nullptr : &*it;
 }
 
-bool ReadString(const json& object, const char* name, std::string* out) {
-  const json* v = Field(object, name);
+bool read_string(const json& object, const char* name, std::string* out) {
+  const json* v = field(object, name);
   if (!v || !v->is_string()) return false;
   *out = v->get_ref<const std::string&>();
   return true;
 }
 
-bool ReadCount(const json& object, const char* name, int limit, int* out) {
-  const json* v = Field(object, name);
+bool read_count(const json& object, const char* name, int limit, int* out) {
+  const json* v = field(object, name);
   if (!v || !v->is_number_integer()) return false;
   const auto n = v->get<std::int64_t>();
   if (n < 0 || n > limit) return false;
@@ -32,7 +32,7 @@ bool ReadCount(const json& object, const char* name, int limit, int* out) {
   return true;
 }
 
-bool ReadSide(const json& value, engine::Side* out) {
+bool read_side(const json& value, engine::Side* out) {
   if (!value.is_string()) return false;
   const std::string& s = value.get_ref<const std::string&>();
   if (s != "red" && s != "blue") return false;
@@ -40,8 +40,8 @@ bool ReadSide(const json& value, engine::Side* out) {
   return true;
 }
 
-bool ReadPresence(const json& seats, const char* name, Presence* out) {
-  const json* v = Field(seats, name);
+bool read_presence(const json& seats, const char* name, Presence* out) {
+  const json* v = field(seats, name);
   if (!v || !v->is_string()) return false;
   const std::string& s = v->get_ref<const std::string&>();
   if (s == "here")
@@ -55,7 +55,7 @@ bool ReadPresence(const json& seats, const char* name, Presence* out) {
   return true;
 }
 
-bool ReadResult(const json& value, RoundResult* out) {
+bool read_result(const json& value, RoundResult* out) {
   if (value.is_null()) {
     *out = RoundResult::None;
     return true;
@@ -75,8 +75,8 @@ bool ReadResult(const json& value, RoundResult* out) {
 
 // A round's map, moves and result, the moves played from the map's layout
 // with `first` to move; false, with *why, where they do not hold together.
-bool ReadRound(const json* map, const json* moves, const json* result, engine::Side first,
-               TableRound* round, std::string* why) {
+bool read_round(const json* map, const json* moves, const json* result, engine::Side first,
+                TableRound* round, std::string* why) {
   round->first = first;
   if (!map || !moves || !result || !moves->is_array()) return *why = "a round lacks a field", false;
   if (map->is_null()) {
@@ -87,7 +87,7 @@ bool ReadRound(const json* map, const json* moves, const json* result, engine::S
   } else {
     return *why = "a map out of range", false;
   }
-  if (!ReadResult(*result, &round->result)) return *why = "an unknown result", false;
+  if (!read_result(*result, &round->result)) return *why = "an unknown result", false;
   if (round->map == 0 && !moves->empty()) return *why = "moves without a map", false;
   round->positions = {engine::start_position(round->map == 0 ? 1 : round->map, first)};
   for (const json& text : *moves) {
@@ -104,17 +104,17 @@ bool ReadRound(const json* map, const json* moves, const json* result, engine::S
 }
 
 // The player to move at a round's end chooses the next map and moves first.
-engine::Side NextFirst(const TableRound& round) { return round.now().to_move; }
+engine::Side next_first(const TableRound& round) { return round.now().to_move; }
 
-bool ReadState(const json& frame, TableState* state, std::string* why) {
-  const json* seats = Field(frame, "seats");
-  const json* finished = Field(frame, "rounds");
+bool read_state(const json& frame, TableState* state, std::string* why) {
+  const json* seats = field(frame, "seats");
+  const json* finished = field(frame, "rounds");
   int round = 0;
-  if (!ReadString(frame, "game", &state->game) || !seats || !seats->is_object() ||
-      !ReadPresence(*seats, "red", &state->red) || !ReadPresence(*seats, "blue", &state->blue) ||
-      !ReadCount(frame, "watchers", 1 << 30, &state->watchers) ||
-      !ReadCount(frame, "round", 1 << 20, &round) || !finished || !finished->is_array() ||
-      !Field(frame, "to_move") || !ReadSide(*Field(frame, "to_move"), &state->to_move)) {
+  if (!read_string(frame, "game", &state->game) || !seats || !seats->is_object() ||
+      !read_presence(*seats, "red", &state->red) || !read_presence(*seats, "blue", &state->blue) ||
+      !read_count(frame, "watchers", 1 << 30, &state->watchers) ||
+      !read_count(frame, "round", 1 << 20, &round) || !finished || !finished->is_array() ||
+      !field(frame, "to_move") || !read_side(*field(frame, "to_move"), &state->to_move)) {
     return *why = "a state frame lacks a field or has one of the wrong type", false;
   }
   if (static_cast<int>(finished->size()) != round) {
@@ -124,16 +124,16 @@ bool ReadState(const json& frame, TableState* state, std::string* why) {
   for (const json& r : *finished) {
     if (!r.is_object()) return *why = "a round that is not an object", false;
     TableRound done;
-    if (!ReadRound(Field(r, "map"), Field(r, "moves"), Field(r, "result"), first, &done, why)) {
+    if (!read_round(field(r, "map"), field(r, "moves"), field(r, "result"), first, &done, why)) {
       return false;
     }
     if (done.result == RoundResult::None) return *why = "a finished round without a result", false;
-    first = NextFirst(done);
+    first = next_first(done);
     state->rounds.push_back(std::move(done));
   }
   TableRound current;
-  if (!ReadRound(Field(frame, "map"), Field(frame, "moves"), Field(frame, "result"), first,
-                 &current, why)) {
+  if (!read_round(field(frame, "map"), field(frame, "moves"), field(frame, "result"), first,
+                  &current, why)) {
     return false;
   }
   if (current.now().to_move != state->to_move) {
@@ -145,31 +145,31 @@ bool ReadState(const json& frame, TableState* state, std::string* why) {
 
 }  // namespace
 
-std::optional<Incoming> DecodeFrame(const std::string& text, std::string* why) {
+std::optional<Incoming> decode_frame(const std::string& text, std::string* why) {
   const json frame = json::parse(text, nullptr, /*allow_exceptions=*/false);
   std::string type;
-  if (!frame.is_object() || !ReadString(frame, "type", &type)) {
+  if (!frame.is_object() || !read_string(frame, "type", &type)) {
     *why = "not a JSON object with a type";
     return std::nullopt;
   }
   Incoming in;
   if (type == "welcome") {
     in.kind = Incoming::Kind::Welcome;
-    const json* seat = Field(frame, "seat");
+    const json* seat = field(frame, "seat");
     int version = 0;
-    if (!ReadCount(frame, "version", 1 << 20, &version) || version != kProtocolVersion) {
+    if (!read_count(frame, "version", 1 << 20, &version) || version != kProtocolVersion) {
       *why = "a welcome of another version";
       return std::nullopt;
     }
     if (seat && !seat->is_null()) {
       engine::Side side;
-      if (!ReadSide(*seat, &side)) {
+      if (!read_side(*seat, &side)) {
         *why = "a welcome to an unknown seat";
         return std::nullopt;
       }
       in.welcome.seat = side;
     }
-    if (Field(frame, "key") && !ReadString(frame, "key", &in.welcome.key)) {
+    if (field(frame, "key") && !read_string(frame, "key", &in.welcome.key)) {
       *why = "a welcome whose key is not text";
       return std::nullopt;
     }
@@ -177,38 +177,38 @@ std::optional<Incoming> DecodeFrame(const std::string& text, std::string* why) {
   }
   if (type == "state") {
     in.kind = Incoming::Kind::State;
-    if (!ReadState(frame, &in.state, why)) return std::nullopt;
+    if (!read_state(frame, &in.state, why)) return std::nullopt;
     return in;
   }
   if (type == "error") {
     in.kind = Incoming::Kind::Error;
-    if (!ReadString(frame, "code", &in.error.code)) {
+    if (!read_string(frame, "code", &in.error.code)) {
       *why = "an error frame without a code";
       return std::nullopt;
     }
-    ReadString(frame, "message", &in.error.message);
+    read_string(frame, "message", &in.error.message);
     return in;
   }
   *why = "a frame of an unknown type";
   return std::nullopt;
 }
 
-std::string HelloFrame(const std::string& game, const std::string& key) {
+std::string hello_frame(const std::string& game, const std::string& key) {
   json frame = {{"type", "hello"}, {"version", kProtocolVersion}, {"game", game}};
   if (!key.empty()) frame["key"] = key;
   // The page's link gave both: text that is not UTF-8 is replaced, not thrown on.
   return frame.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::string MapFrame(int round, int map) {
+std::string map_frame(int round, int map) {
   return json{{"type", "map"}, {"round", round}, {"map", map}}.dump();
 }
 
-std::string MoveFrame(int round, int ply, const engine::Move& move) {
+std::string move_frame(int round, int ply, const engine::Move& move) {
   return json{{"type", "move"}, {"round", round}, {"ply", ply}, {"move", engine::move_name(move)}}
       .dump();
 }
 
-std::string NewFrame(int round) { return json{{"type", "new"}, {"round", round}}.dump(); }
+std::string new_frame(int round) { return json{{"type", "new"}, {"round", round}}.dump(); }
 
 }  // namespace player

@@ -58,11 +58,11 @@ struct Incoming {
 
 // nullopt, with *why, for a frame that is not one of the server's or does
 // not hold together (an illegal move, a map out of range, a wrong count).
-std::optional<Incoming> DecodeFrame(const std::string& text, std::string* why);
+std::optional<Incoming> decode_frame(const std::string& text, std::string* why);
 
-std::string HelloFrame(const std::string& game, const std::string& key);  // key "": watch
-std::string MapFrame(int round, int map);
-std::string MoveFrame(int round, int ply, const engine::Move& move);
-std::string NewFrame(int round);
+std::string hello_frame(const std::string& game, const std::string& key);  // key "": watch
+std::string map_frame(int round, int map);
+std::string move_frame(int round, int ply, const engine::Move& move);
+std::string new_frame(int round);
 
 }  // namespace player

@@ -14,36 +14,29 @@
 namespace player {
 namespace {
 
-bool OnBoard(int turn) { return turn == kAwaitingSelection || turn == kPieceSelected; }
-
-// The game's phases between passes on the menu: due (the end's black screen,
-// which the next click turns into the menu) and shown.
-constexpr int kMenuDue = -3;
-constexpr int kChoosingMap = -4;
-
-Point Centre(const geometry::Box& b) {
+Point centre(const geometry::Box& b) {
   return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
 }
 
-Point MapSquareCentre(int map) {
+Point map_square_centre(int layout) {
   for (const geometry::MapSquare& s : geometry::kMapSquares)
-    if (s.map == map) return Centre(s.square);
-  return Centre(geometry::kMapSquares[0].square);
+    if (s.map == layout) return centre(s.square);
+  return centre(geometry::kMapSquares[0].square);
 }
 
-const Point kNewCentre = Centre(geometry::kNewButton.area);
+const Point kNewCentre = centre(geometry::kNewButton.area);
 
 // The map the seat takes for a game whose player to move is not the one who
 // chooses: one move on it hands the move over, and New goes back.
 constexpr int kFlipMap = 1;
 
 // Over by its result, or by the rules before the server has said so.
-bool Finished(const TableRound& round) {
+bool finished(const TableRound& round) {
   return round.result != RoundResult::None ||
          (round.map != 0 && engine::outcome(round.now()) != engine::Outcome::Ongoing);
 }
 
-bool IsPrefix(const std::vector<engine::Move>& shown, const std::vector<engine::Move>& table) {
+bool is_prefix(const std::vector<engine::Move>& shown, const std::vector<engine::Move>& table) {
   if (shown.size() > table.size()) return false;
   for (std::size_t i = 0; i < shown.size(); i++)
     if (shown[i] != table[i] || shown[i].from != table[i].from) return false;
@@ -51,8 +44,8 @@ bool IsPrefix(const std::vector<engine::Move>& shown, const std::vector<engine::
 }
 
 // The legal move that turns `before` into `after`, if one does.
-std::optional<engine::Move> MoveBetween(const engine::Position& before,
-                                        const engine::Position& after) {
+std::optional<engine::Move> move_between(const engine::Position& before,
+                                         const engine::Position& after) {
   for (const engine::Move& m : engine::legal_moves(before))
     if (engine::play(before, m) == after) return m;
   return std::nullopt;
@@ -71,33 +64,33 @@ OnlineSeat::OnlineSeat(std::string game, std::string key, Link link, std::unique
   status_.key = std::move(key);
   Worker::Sink sink;
   sink.thought = [](std::uint64_t, const engine::Move&) {};
-  sink.click = [this](std::uint64_t token, int x, int y) { ClickDue(token, x, y); };
-  clock_->Start(std::move(sink));
+  sink.click = [this](std::uint64_t token, int x, int y) { click_due(token, x, y); };
+  clock_->start(std::move(sink));
 }
 
-OnlineSeat::~OnlineSeat() { Uninstall(); }
+OnlineSeat::~OnlineSeat() { uninstall(); }
 
-void OnlineSeat::Install() {
+void OnlineSeat::install() {
   installed_ = true;
-  observer_ = plat::add_idle_observer([this] { OnIdle(); });
+  observer_ = plat::add_idle_observer([this] { on_idle(); });
   filter_ =
-      plat::add_input_filter([this](const plat::NativeEvent& event) { return Passes(event); });
+      plat::add_input_filter([this](const plat::NativeEvent& event) { return passes(event); });
 }
 
-void OnlineSeat::Uninstall() {
+void OnlineSeat::uninstall() {
   if (installed_) {
     plat::remove_input_hook(observer_);
     plat::remove_input_hook(filter_);
     installed_ = false;
   }
-  if (clock_) clock_->Shutdown();
+  if (clock_) clock_->shutdown();
 }
 
-void OnlineSeat::Opened() { Queue(Event{Event::Kind::Opened, {}}); }
-void OnlineSeat::Received(const std::string& frame) { Queue(Event{Event::Kind::Frame, frame}); }
-void OnlineSeat::Closed() { Queue(Event{Event::Kind::Closed, {}}); }
+void OnlineSeat::opened() { queue(Event{Event::Kind::Opened, {}}); }
+void OnlineSeat::received(const std::string& frame) { queue(Event{Event::Kind::Frame, frame}); }
+void OnlineSeat::closed() { queue(Event{Event::Kind::Closed, {}}); }
 
-void OnlineSeat::Queue(Event event) {
+void OnlineSeat::queue(Event event) {
   {
     std::lock_guard<std::mutex> held(lock_);
     inbox_.push_back(std::move(event));
@@ -105,12 +98,13 @@ void OnlineSeat::Queue(Event event) {
   plat::backend().wake();
 }
 
-SeatStatus OnlineSeat::Status() {
+SeatStatus OnlineSeat::status() {
   std::lock_guard<std::mutex> held(lock_);
   return status_;
 }
 
-void OnlineSeat::OnIdle() {
+void OnlineSeat::on_idle() {
+  if (link_.poll) link_.poll();
   std::vector<std::string> out;
   std::optional<SeatStatus> changed;
   {
@@ -118,12 +112,12 @@ void OnlineSeat::OnIdle() {
     while (!inbox_.empty()) {
       const Event event = std::move(inbox_.front());
       inbox_.pop_front();
-      Handle(event);
+      handle(event);
     }
-    const GameView view = ReadGame();
-    Follow(view);
-    Act(view);
-    Publish();
+    const GameView view = read_game();
+    follow(view);
+    act(view);
+    publish();
     if (!published_ || *published_ != status_) changed = published_ = status_;
     out.swap(outbox_);
   }
@@ -131,29 +125,29 @@ void OnlineSeat::OnIdle() {
   for (const std::string& frame : out)
     if (link_.send) link_.send(frame);
   if (changed && link_.status) link_.status(*changed);
-  clock_->RunWhileIdle();
+  clock_->run_while_idle();
 }
 
-void OnlineSeat::Send(const std::string& frame) { outbox_.push_back(frame); }
+void OnlineSeat::send(const std::string& frame) { outbox_.push_back(frame); }
 
 // ---------------------------------------------------------------------------
 // What the server says.
 
-void OnlineSeat::Handle(const Event& event) {
+void OnlineSeat::handle(const Event& event) {
   switch (event.kind) {
     case Event::Kind::Opened:
       status_.connected = false;
-      Send(HelloFrame(game_, status_.key));
+      send(hello_frame(game_, status_.key));
       return;
     case Event::Kind::Closed:
       status_.connected = false;
-      Reset();
+      reset();
       return;
     case Event::Kind::Frame:
       break;
   }
   std::string why;
-  const std::optional<Incoming> in = DecodeFrame(event.frame, &why);
+  const std::optional<Incoming> in = decode_frame(event.frame, &why);
   if (!in) {
     status_.error_code = "broken_frame";
     status_.error_message = why;
@@ -168,22 +162,22 @@ void OnlineSeat::Handle(const Event& event) {
       status_.error_message.clear();
       catching_up_ = true;
       resend_ = true;
-      Reset();
+      reset();
       return;
     case Incoming::Kind::Error:
       status_.error_code = in->error.code;
       status_.error_message = in->error.message;
       // Every refusal answers a frame of ours; nothing changed on the table.
       sent_.reset();
-      Reset();
+      reset();
       return;
     case Incoming::Kind::State:
-      TakeState(in->state);
+      take_state(in->state);
       return;
   }
 }
 
-void OnlineSeat::TakeState(const TableState& state) {
+void OnlineSeat::take_state(const TableState& state) {
   const bool moved = !table_ || table_->current() != state.current() ||
                      table_->rounds.back().map != state.rounds.back().map ||
                      table_->rounds.back().moves.size() != state.rounds.back().moves.size() ||
@@ -193,14 +187,14 @@ void OnlineSeat::TakeState(const TableState& state) {
   status_.red = state.red;
   status_.blue = state.blue;
   status_.watchers = state.watchers;
-  if (moved) Reset();
-  if (sent_ && Reflected(*sent_)) sent_.reset();
+  if (moved) reset();
+  if (sent_ && reflected(*sent_)) sent_.reset();
   // A move of the person's that the lost socket may not have carried goes
   // again: round and ply make a second copy harmless.
   if (resend_ && sent_ && sent_->kind == Sent::Kind::Move) {
     const TableRound& round = table_->rounds.back();
     if (table_->current() == sent_->round && static_cast<int>(round.moves.size()) == sent_->ply) {
-      Send(MoveFrame(sent_->round, sent_->ply, sent_->move));
+      send(move_frame(sent_->round, sent_->ply, sent_->move));
     } else {
       sent_.reset();
     }
@@ -210,7 +204,7 @@ void OnlineSeat::TakeState(const TableState& state) {
   resend_ = false;
 }
 
-bool OnlineSeat::Reflected(const Sent& sent) const {
+bool OnlineSeat::reflected(const Sent& sent) const {
   if (table_->current() > sent.round) return true;
   if (table_->current() < sent.round) return false;  // a map for the round after a finished one
   const TableRound& round = table_->rounds[sent.round];
@@ -228,38 +222,38 @@ bool OnlineSeat::Reflected(const Sent& sent) const {
 // ---------------------------------------------------------------------------
 // What the game shows.
 
-void OnlineSeat::Follow(const GameView& view) {
-  if (!OnBoard(view.turn)) {
-    if (shown_.stage != Shown::Stage::Menu) LeaveBoard(view);
+void OnlineSeat::follow(const GameView& view) {
+  if (!own_phase(view.turn)) {
+    if (shown_.stage != Shown::Stage::Menu) leave_board(view);
     return;
   }
   if (shown_.stage == Shown::Stage::Menu) {
-    TakeBoard(view);
+    take_board(view);
     return;
   }
   if (view.position == shown_.now) return;
   // Blocked: each pass hands a cell over, and no move comes until the end.
   if (!engine::has_move(shown_.now)) return;
-  const std::optional<engine::Move> move = MoveBetween(shown_.now, view.position);
+  const std::optional<engine::Move> move = move_between(shown_.now, view.position);
   if (!move) {
     shown_.round = -1;  // lost: New brings the game back
     shown_.now = view.position;
     return;
   }
-  Moved(*move, view.position);
+  moved(*move, view.position);
 }
 
 // The game left the board: New (the person's or the seat's), or the round's
 // end, whose pass may have made the last move too.
-void OnlineSeat::LeaveBoard(const GameView& view) {
-  if (view.turn == kMenuDue && view.position != shown_.now && engine::has_move(shown_.now)) {
-    const std::optional<engine::Move> move = MoveBetween(shown_.now, view.position);
-    if (move) Moved(*move, view.position);
+void OnlineSeat::leave_board(const GameView& view) {
+  if (menu_due(view.turn) && view.position != shown_.now && engine::has_move(shown_.now)) {
+    const std::optional<engine::Move> move = move_between(shown_.now, view.position);
+    if (move) moved(*move, view.position);
   }
   if (person_new_ && status_.seat && table_ && shown_.stage == Shown::Stage::Board &&
       shown_.round == table_->current() && posted_ != Posted::New) {
     sent_ = Sent{Sent::Kind::New, shown_.round, 0, {}};
-    Send(NewFrame(shown_.round));
+    send(new_frame(shown_.round));
   }
   person_new_ = false;
   if (posted_ == Posted::New) posted_ = Posted::None;
@@ -268,7 +262,7 @@ void OnlineSeat::LeaveBoard(const GameView& view) {
 }
 
 // The game took a map: the seat's own click, or the person's choice.
-void OnlineSeat::TakeBoard(const GameView& view) {
+void OnlineSeat::take_board(const GameView& view) {
   shown_.stage = Shown::Stage::Board;
   shown_.map = view.map;
   shown_.start = shown_.now = view.position;
@@ -278,15 +272,15 @@ void OnlineSeat::TakeBoard(const GameView& view) {
     shown_.stage = Shown::Stage::Flip;
   } else if (posted_ == Posted::Map) {
     shown_.round = posted_round_;
-  } else if (table_ && status_.seat && PersonChooses(view)) {
-    shown_.round = TableMenu()->round;
+  } else if (table_ && status_.seat && person_chooses(view)) {
+    shown_.round = table_menu()->round;
     sent_ = Sent{Sent::Kind::Map, shown_.round, 0, {}};
-    Send(MapFrame(shown_.round, view.map));
+    send(map_frame(shown_.round, view.map));
   }
   posted_ = Posted::None;
 }
 
-void OnlineSeat::Moved(const engine::Move& move, const engine::Position& now) {
+void OnlineSeat::moved(const engine::Move& move, const engine::Position& now) {
   shown_.moves.push_back(move);
   shown_.now = now;
   if (replaying_ && *replaying_ == move) {
@@ -299,149 +293,150 @@ void OnlineSeat::Moved(const engine::Move& move, const engine::Position& now) {
   const int ply = static_cast<int>(shown_.moves.size()) - 1;
   if (table_ && status_.seat && shown_.round == table_->current() &&
       static_cast<int>(table_->rounds.back().moves.size()) == ply &&
-      !Finished(table_->rounds.back()) && move.from >= 0 &&
+      !finished(table_->rounds.back()) && move.from >= 0 &&
       table_->rounds.back().now().to_move == *status_.seat) {
     sent_ = Sent{Sent::Kind::Move, shown_.round, ply, move};
-    Send(MoveFrame(shown_.round, ply, move));
+    send(move_frame(shown_.round, ply, move));
   } else {
     shown_.round = -1;
   }
 }
 
-std::optional<OnlineSeat::MenuTurn> OnlineSeat::TableMenu() const {
+std::optional<OnlineSeat::MenuTurn> OnlineSeat::table_menu() const {
   const TableRound& round = table_->rounds.back();
   if (round.map == 0) return MenuTurn{table_->current(), round.first};
   // A finished round whose next the server has not opened: its menu is due.
-  if (Finished(round)) return MenuTurn{table_->current() + 1, round.now().to_move};
+  if (finished(round)) return MenuTurn{table_->current() + 1, round.now().to_move};
   return std::nullopt;
 }
 
-bool OnlineSeat::EndUnseen() const {
+bool OnlineSeat::end_unseen() const {
   const TableRound& round = table_->rounds.back();
-  return round.map != 0 && Finished(round) && left_round_ != table_->current();
+  return round.map != 0 && finished(round) && left_round_ != table_->current();
 }
 
-bool OnlineSeat::PersonChooses(const GameView& view) const {
-  const std::optional<MenuTurn> menu = TableMenu();
-  return menu && !EndUnseen() && status_.seat == menu->chooser && view.to_move == menu->chooser;
+bool OnlineSeat::person_chooses(const GameView& view) const {
+  const std::optional<MenuTurn> menu = table_menu();
+  return menu && !end_unseen() && status_.seat == menu->chooser && view.to_move == menu->chooser;
 }
 
 // ---------------------------------------------------------------------------
 // The next click.
 
-bool OnlineSeat::Busy() const {
+bool OnlineSeat::busy() const {
   return !expected_.empty() || click_scheduled_ || sent_.has_value();
 }
 
-void OnlineSeat::Act(const GameView& view) {
-  if (!table_ || !status_.connected || Busy()) return;
+void OnlineSeat::act(const GameView& view) {
+  if (!table_ || !status_.connected || busy()) return;
   switch (shown_.stage) {
     case Shown::Stage::Flip:
       if (shown_.moves.empty()) {
         const std::vector<engine::Move> moves = engine::legal_moves(shown_.now);
-        if (!moves.empty()) PlayMove(view, moves.front(), true);
+        if (!moves.empty()) play_move(view, moves.front(), true);
       } else {
-        PostNew();
+        post_new();
       }
       return;
     case Shown::Stage::Board:
-      ActOnBoard(view);
+      act_on_board(view);
       return;
     case Shown::Stage::Menu:
-      ActOnMenu(view);
+      act_on_menu(view);
       return;
   }
 }
 
-void OnlineSeat::ActOnBoard(const GameView& view) {
+void OnlineSeat::act_on_board(const GameView& view) {
   const TableState& t = *table_;
   const int r = shown_.round;
-  if (r < 0 || r > t.current() || t.rounds[r].map != shown_.map) return PostNew();
+  if (r < 0 || r > t.current() || t.rounds[r].map != shown_.map) return post_new();
   const TableRound& round = t.rounds[r];
   const std::size_t k = shown_.moves.size();
   const std::size_t n = round.moves.size();
-  if (!IsPrefix(shown_.moves, round.moves)) return PostNew();
-  if (k < n) return PlayMove(view, round.moves[k], catching_up_ || k + 1 < n);
+  if (!is_prefix(shown_.moves, round.moves)) return post_new();
+  if (k < n) return play_move(view, round.moves[k], catching_up_ || k + 1 < n);
   if (view.blocked) {
     // Either side: each click beside the board is one more pass of the fill.
     active_ = true;
     click_scheduled_ = true;
-    clock_->ClickLater(kOutsideBoard.x, kOutsideBoard.y, kBlockedClickInterval, token_);
+    clock_->click_later(geometry::kOutsideBoard.x, geometry::kOutsideBoard.y, kBlockedClickInterval,
+                        token_);
     return;
   }
   // The table went on (New, or an end the game has not reached): New follows.
-  if (r < t.current() || Finished(round)) return PostNew();
+  if (r < t.current() || finished(round)) return post_new();
   catching_up_ = false;
 }
 
-void OnlineSeat::ActOnMenu(const GameView& view) {
+void OnlineSeat::act_on_menu(const GameView& view) {
   const TableState& t = *table_;
-  const std::optional<MenuTurn> menu = TableMenu();
+  const std::optional<MenuTurn> menu = table_menu();
   // A round over on the table whose end this game has not shown: its moves
   // are replayed like those of a round in play.
-  if (menu && !EndUnseen()) {
+  if (menu && !end_unseen()) {
     // The table is at the menu: its chooser picks. The end's black screen
     // waits for the person's click; a game whose player to move is not the
     // chooser hands the move over first.
-    if (view.turn == kMenuDue) return;
-    if (view.to_move != menu->chooser) return StartFlip();
+    if (menu_due(view.turn)) return;
+    if (view.to_move != menu->chooser) return start_flip();
     catching_up_ = false;
     return;
   }
   const TableRound& round = t.rounds.back();
-  if (view.turn == kMenuDue) {
+  if (menu_due(view.turn)) {
     posted_ = Posted::Menu;
-    PostExpected(kOutsideBoard);
+    post_expected(geometry::kOutsideBoard);
     return;
   }
-  if (view.turn != kChoosingMap) return;
-  if (view.to_move != round.first) return StartFlip();
+  if (!choosing_map(view.turn)) return;
+  if (view.to_move != round.first) return start_flip();
   posted_ = Posted::Map;
   posted_round_ = t.current();
-  PostExpected(MapSquareCentre(round.map));
+  post_expected(map_square_centre(round.map));
 }
 
-void OnlineSeat::StartFlip() {
+void OnlineSeat::start_flip() {
   posted_ = Posted::Flip;
-  PostExpected(MapSquareCentre(kFlipMap));
+  post_expected(map_square_centre(kFlipMap));
 }
 
-void OnlineSeat::PostNew() {
+void OnlineSeat::post_new() {
   posted_ = Posted::New;
-  PostExpected(kNewCentre);
+  post_expected(kNewCentre);
 }
 
-void OnlineSeat::PlayMove(const GameView& view, const engine::Move& move, bool at_once) {
+void OnlineSeat::play_move(const GameView& view, const engine::Move& move, bool at_once) {
   replaying_ = move;
   posted_ = Posted::Move;
-  if (view.turn != kPieceSelected || view.selected != move.from) {
-    PostExpected(CellCentre(move.from));
+  if (view.selected != move.from) {
+    post_expected(cell_centre(move.from));
     return;
   }
-  const Point target = CellCentre(move.to);
+  const Point target = cell_centre(move.to);
   if (at_once) {
-    PostExpected(target);
+    post_expected(target);
     return;
   }
   active_ = true;
   click_scheduled_ = true;
-  clock_->ClickLater(target.x, target.y, kSelectionPause, token_);
+  clock_->click_later(target.x, target.y, kSelectionPause, token_);
 }
 
-void OnlineSeat::ClickDue(std::uint64_t token, int x, int y) {
+void OnlineSeat::click_due(std::uint64_t token, int x, int y) {
   std::lock_guard<std::mutex> held(lock_);
   if (token != token_ || !click_scheduled_) return;
   click_scheduled_ = false;
-  PostExpected(Point{x, y});
+  post_expected(Point{x, y});
 }
 
-void OnlineSeat::PostExpected(Point at) {
+void OnlineSeat::post_expected(Point at) {
   active_ = true;
   expected_.push_back(at);
   plat::post_synthetic_click(at.x, at.y);
 }
 
-void OnlineSeat::Reset() {
+void OnlineSeat::reset() {
   if (!active_) return;
   active_ = false;
   ++token_;
@@ -449,13 +444,13 @@ void OnlineSeat::Reset() {
   expected_.clear();
   replaying_.reset();
   posted_ = Posted::None;
-  clock_->Abandon();
+  clock_->abandon();
 }
 
 // ---------------------------------------------------------------------------
 // The person's clicks.
 
-bool OnlineSeat::Passes(const plat::NativeEvent& event) {
+bool OnlineSeat::passes(const plat::NativeEvent& event) {
   const bool button = event.kind == plat::NativeEvent::Kind::ButtonDown ||
                       event.kind == plat::NativeEvent::Kind::ButtonUp;
   if (!button) return true;
@@ -468,41 +463,41 @@ bool OnlineSeat::Passes(const plat::NativeEvent& event) {
     if (event.kind == plat::NativeEvent::Kind::ButtonUp) expected_.pop_front();
     return true;
   }
-  if (InQuitArea(event.x, event.y)) return true;
-  const GameView view = ReadGame();
-  if (InNewArea(event.x, event.y)) {
-    if (!PersonMayNew(view)) return false;
+  if (in_quit_area(event.x, event.y)) return true;
+  const GameView view = read_game();
+  if (in_new_area(event.x, event.y)) {
+    if (!person_may_new(view)) return false;
     if (event.kind == plat::NativeEvent::Kind::ButtonUp && event.button == 1) {
-      Reset();
+      reset();
       person_new_ = true;
     }
     return true;
   }
-  return PersonMay(view);
+  return person_may(view);
 }
 
-bool OnlineSeat::PersonMayNew(const GameView& view) const {
-  return status_.seat && status_.connected && table_ && OnBoard(view.turn) &&
+bool OnlineSeat::person_may_new(const GameView& view) const {
+  return status_.seat && status_.connected && table_ && own_phase(view.turn) &&
          shown_.stage == Shown::Stage::Board && shown_.round == table_->current() &&
-         table_->rounds.back().map != 0 && !Finished(table_->rounds.back());
+         table_->rounds.back().map != 0 && !finished(table_->rounds.back());
 }
 
-bool OnlineSeat::PersonMay(const GameView& view) const {
-  if (!status_.seat || !status_.connected || !table_ || Busy()) return false;
+bool OnlineSeat::person_may(const GameView& view) const {
+  if (!status_.seat || !status_.connected || !table_ || busy()) return false;
   const TableRound& round = table_->rounds.back();
-  if (view.turn == kMenuDue) return true;  // only brings up the menu
-  if (view.turn == kChoosingMap) return shown_.stage == Shown::Stage::Menu && PersonChooses(view);
-  return OnBoard(view.turn) && shown_.stage == Shown::Stage::Board &&
-         shown_.round == table_->current() && !Finished(round) &&
+  if (menu_due(view.turn)) return true;  // only brings up the menu
+  if (choosing_map(view.turn)) return shown_.stage == Shown::Stage::Menu && person_chooses(view);
+  return own_phase(view.turn) && shown_.stage == Shown::Stage::Board &&
+         shown_.round == table_->current() && !finished(round) &&
          shown_.moves.size() == round.moves.size() && round.now().to_move == *status_.seat &&
          view.to_move == *status_.seat && !view.blocked;
 }
 
-void OnlineSeat::Publish() {
+void OnlineSeat::publish() {
   status_.my_turn = false;
   if (!table_ || !status_.seat || !status_.connected) return;
   const TableRound& round = table_->rounds.back();
-  if (const std::optional<MenuTurn> menu = TableMenu()) {
+  if (const std::optional<MenuTurn> menu = table_menu()) {
     status_.my_turn = menu->chooser == *status_.seat;
   } else {
     status_.my_turn = engine::has_move(round.now()) && round.now().to_move == *status_.seat;

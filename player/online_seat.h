@@ -71,6 +71,9 @@ class OnlineSeat {
     std::function<void(const std::string& frame)> send;
     // The status, on the loop thread, each time it changes.
     std::function<void(const SeatStatus& status)> status;
+    // Optional, on the loop thread at each idle look before the seat acts: a
+    // connection without a thread of its own (the page's) hands in what came.
+    std::function<void()> poll;
   };
 
   // `key` empty: watch the table. `clock` times the friend's second click and
@@ -82,19 +85,19 @@ class OnlineSeat {
 
   // The platform's idle observer and input filter; Uninstall removes them and
   // stops the clock (also safe at exit, from any state).
-  void Install();
-  void Uninstall();
+  void install();
+  void uninstall();
 
   // From the connection, any thread.
-  void Opened();                            // a socket opened: hello goes out
-  void Received(const std::string& frame);  // a text frame from the server
-  void Closed();                            // the socket is gone (it will reconnect)
+  void opened();                            // a socket opened: hello goes out
+  void received(const std::string& frame);  // a text frame from the server
+  void closed();                            // the socket is gone (it will reconnect)
 
   // The two hooks, on the loop thread.
-  void OnIdle();
-  bool Passes(const plat::NativeEvent& event);
+  void on_idle();
+  bool passes(const plat::NativeEvent& event);
 
-  SeatStatus Status();
+  SeatStatus status();
 
  private:
   struct Event {
@@ -126,32 +129,32 @@ class OnlineSeat {
   };
 
   // All with lock_ held.
-  void Queue(Event event);
-  void Handle(const Event& event);
-  void TakeState(const TableState& state);
-  bool Reflected(const Sent& sent) const;
-  std::optional<MenuTurn> TableMenu() const;
-  void Follow(const GameView& view);
-  void LeaveBoard(const GameView& view);
-  void TakeBoard(const GameView& view);
-  void Moved(const engine::Move& move, const engine::Position& now);
-  bool EndUnseen() const;
-  bool PersonChooses(const GameView& view) const;
-  bool Busy() const;
-  void Act(const GameView& view);
-  void ActOnBoard(const GameView& view);
-  void ActOnMenu(const GameView& view);
-  void StartFlip();
-  void PostNew();
-  void PlayMove(const GameView& view, const engine::Move& move, bool at_once);
-  void PostExpected(Point at);
-  void Reset();
-  bool PersonMayNew(const GameView& view) const;
-  bool PersonMay(const GameView& view) const;
-  void Publish();
-  void Send(const std::string& frame);
+  void queue(Event event);
+  void handle(const Event& event);
+  void take_state(const TableState& state);
+  bool reflected(const Sent& sent) const;
+  std::optional<MenuTurn> table_menu() const;
+  void follow(const GameView& view);
+  void leave_board(const GameView& view);
+  void take_board(const GameView& view);
+  void moved(const engine::Move& move, const engine::Position& now);
+  bool end_unseen() const;
+  bool person_chooses(const GameView& view) const;
+  bool busy() const;
+  void act(const GameView& view);
+  void act_on_board(const GameView& view);
+  void act_on_menu(const GameView& view);
+  void start_flip();
+  void post_new();
+  void play_move(const GameView& view, const engine::Move& move, bool at_once);
+  void post_expected(Point at);
+  void reset();
+  bool person_may_new(const GameView& view) const;
+  bool person_may(const GameView& view) const;
+  void publish();
+  void send(const std::string& frame);
   // From the clock's thread.
-  void ClickDue(std::uint64_t token, int x, int y);
+  void click_due(std::uint64_t token, int x, int y);
 
   const std::string game_;
   Link link_;

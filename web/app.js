@@ -190,9 +190,9 @@
     printErr: (text) => console.error(text),
   };
   layout();
-  // The opponent's control (it sets the program's command line), then the
-  // program, in this order.
-  for (const src of ["computer.js", "kestrate.js"]) {
+  // The opponent's control (it sets the program's command line), the online
+  // seat's socket and status, then the program, in this order.
+  for (const src of ["computer.js", "online.js", "kestrate.js"]) {
     const script = document.createElement("script");
     script.src = src;
     script.async = false;

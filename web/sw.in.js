@@ -35,7 +35,10 @@ self.addEventListener("activate", (event) => {
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin) return;
+  // The game server's API and socket are live: never kept, never answered from the cache.
+  if (/^\/(api|ws)(\/|$)/.test(url.pathname)) return;
   event.respondWith((async () => {
     // The page is one page: every address in its scope (with any query)
     // opens it. (A match, unlike an open, never makes a cache of this build

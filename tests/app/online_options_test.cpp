@@ -17,11 +17,11 @@ using Action = CommandLine::Action;
 const std::string kKey = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN-_0";
 const std::string kInvite = "https://example.org/#game=K7M4QX&key=" + kKey;
 
-CommandLine Parse(std::vector<std::string> words) {
+CommandLine parse(std::vector<std::string> words) {
   words.insert(words.begin(), "kestrate");
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return app::parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
 struct Hosting {
@@ -33,7 +33,8 @@ struct Hosting {
 TEST(OnlineOptions, HostMakesATableOnTheServerNamedOrTheDefault) {
   const std::vector<Hosting> cases = {
       {{"--host", "http://127.0.0.1:8080"}, "http://127.0.0.1:8080/", HostColour::Red},
-      {{"--host=https://example.org/kx", "--colour", "blue"}, "https://example.org/kx/",
+      {{"--host=https://example.org/kx", "--colour", "blue"},
+       "https://example.org/kx/",
        HostColour::Blue},
       {{"--colour=random", "--host", "http://lan-box"}, "http://lan-box/", HostColour::Random},
       {{"--host"}, "", HostColour::Red},
@@ -42,10 +43,10 @@ TEST(OnlineOptions, HostMakesATableOnTheServerNamedOrTheDefault) {
   };
   for (const Hosting& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.words));
-    const CommandLine line = Parse(c.words);
+    const CommandLine line = parse(c.words);
     ASSERT_EQ(line.action, Action::Play) << line.error;
     EXPECT_TRUE(line.options.host);
-    EXPECT_EQ(line.options.host_server ? line.options.host_server->Url() : "", c.server);
+    EXPECT_EQ(line.options.host_server ? line.options.host_server->url() : "", c.server);
     EXPECT_EQ(line.options.host_colour, c.colour);
     EXPECT_FALSE(line.options.online);
   }
@@ -57,10 +58,10 @@ TEST(OnlineOptions, OnlineAndAKestrateLinkPlayTheLinksSeat) {
                                              {"--online=" + kInvite, "--scale", "2"},
                                              {"kestrate:" + kInvite}}) {
     SCOPED_TRACE(::testing::PrintToString(words));
-    const CommandLine line = Parse(words);
+    const CommandLine line = parse(words);
     ASSERT_EQ(line.action, Action::Play) << line.error;
     ASSERT_TRUE(line.options.online);
-    EXPECT_EQ(line.options.online->Url(), kInvite);
+    EXPECT_EQ(line.options.online->url(), kInvite);
     EXPECT_FALSE(line.options.host);
   }
 }
@@ -69,7 +70,8 @@ TEST(OnlineOptions, EachFaultIsNamedInOneLine) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--host", "ftp://x"},
        "option '--host': the address must start with http://, https://, ws:// or wss://"},
-      {{"--host="}, "option '--host': the address must start with http://, https://, ws:// or wss://"},
+      {{"--host="},
+       "option '--host': the address must start with http://, https://, ws:// or wss://"},
       {{"--host", "--host"}, "option '--host' is given twice"},
       {{"--colour", "blue"}, "option '--colour' needs '--host'"},
       {{"--host", "--colour", "green"}, "option '--colour' takes red, blue or random, not 'green'"},
@@ -86,7 +88,7 @@ TEST(OnlineOptions, EachFaultIsNamedInOneLine) {
   };
   for (const auto& [words, error] : cases) {
     SCOPED_TRACE(::testing::PrintToString(words));
-    const CommandLine line = Parse(words);
+    const CommandLine line = parse(words);
     EXPECT_EQ(line.action, Action::Error);
     EXPECT_EQ(line.error, error);
   }

@@ -12,7 +12,7 @@ namespace {
 using app::Standing;
 using Friend = Standing::Friend;
 
-Standing At(bool connected, bool mine_red, Friend other, std::string invite = "") {
+Standing at(bool connected, bool mine_red, Friend other, std::string invite = "") {
   Standing s;
   s.ever_connected = true;
   s.connected = connected;
@@ -24,24 +24,24 @@ Standing At(bool connected, bool mine_red, Friend other, std::string invite = ""
 }
 
 TEST(OnlineTitle, SaysWhereTheTableStands) {
-  Standing first = At(false, true, Friend::Open);
+  Standing first = at(false, true, Friend::Open);
   first.ever_connected = false;
-  Standing watching = At(true, true, Friend::Open);
+  Standing watching = at(true, true, Friend::Open);
   watching.watching = true;
   const std::vector<std::pair<Standing, std::string>> cases = {
       {first, "Kestrate X - connecting to http://127.0.0.1:8080/"},
-      {At(true, true, Friend::Open, "http://h/#game=K7M4QX&key=k"),
+      {at(true, true, Friend::Open, "http://h/#game=K7M4QX&key=k"),
        "Kestrate X - invite: http://h/#game=K7M4QX&key=k"},
-      {At(true, true, Friend::Open), "Kestrate X - waiting for Blue to join"},
-      {At(true, true, Friend::Here, "http://h/#game=K7M4QX&key=k"),
+      {at(true, true, Friend::Open), "Kestrate X - waiting for Blue to join"},
+      {at(true, true, Friend::Here, "http://h/#game=K7M4QX&key=k"),
        "Kestrate X - playing Blue online"},
-      {At(true, false, Friend::Here), "Kestrate X - playing Red online"},
-      {At(true, true, Friend::Away), "Kestrate X - Blue is away, waiting"},
-      {At(true, false, Friend::Away), "Kestrate X - Red is away, waiting"},
-      {At(false, true, Friend::Here), "Kestrate X - reconnecting to http://127.0.0.1:8080/"},
+      {at(true, false, Friend::Here), "Kestrate X - playing Red online"},
+      {at(true, true, Friend::Away), "Kestrate X - Blue is away, waiting"},
+      {at(true, false, Friend::Away), "Kestrate X - Red is away, waiting"},
+      {at(false, true, Friend::Here), "Kestrate X - reconnecting to http://127.0.0.1:8080/"},
       {watching, "Kestrate X - watching online"},
   };
-  for (const auto& [standing, title] : cases) EXPECT_EQ(app::TitleFor(standing), title);
+  for (const auto& [standing, title] : cases) EXPECT_EQ(app::title_for(standing), title);
 }
 
 }  // namespace

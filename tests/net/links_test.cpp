@@ -29,13 +29,13 @@ TEST(Servers, WhatEachAddressMeans) {
   for (const GoodServer& c : cases) {
     SCOPED_TRACE(c.text);
     std::string error;
-    const std::optional<net::Server> server = net::ParseServer(c.text, &error);
+    const std::optional<net::Server> server = net::parse_server(c.text, &error);
     ASSERT_TRUE(server) << error;
     EXPECT_EQ(server->tls, c.tls);
     EXPECT_EQ(server->host, c.host);
     EXPECT_EQ(server->port, c.port);
     EXPECT_EQ(server->path, c.path);
-    EXPECT_EQ(server->Url(), c.url);
+    EXPECT_EQ(server->url(), c.url);
   }
 }
 
@@ -59,7 +59,7 @@ TEST(Servers, RefusesWhatIsNoServer) {
   };
   for (const std::string& text : cases) {
     std::string error;
-    EXPECT_FALSE(net::ParseServer(text, &error)) << text;
+    EXPECT_FALSE(net::parse_server(text, &error)) << text;
     EXPECT_NE(error, "") << text;
   }
 }
@@ -79,23 +79,22 @@ TEST(Links, WhatEachLinkMeans) {
        "https://example.org/kx/", "K7M4QX", kKey},
       {"kestrate:https://example.org/#game=K7M4QX&key=" + kKey, "https://example.org/", "K7M4QX",
        kKey},
-      {"KESTRATE:http://lan-box:8080/#game=23456Z", "http://lan-box:8080/", "23456Z",
-       std::nullopt},
+      {"KESTRATE:http://lan-box:8080/#game=23456Z", "http://lan-box:8080/", "23456Z", std::nullopt},
   };
   for (const GoodLink& c : cases) {
     SCOPED_TRACE(c.text);
     std::string error;
-    const std::optional<net::Link> link = net::ParseLink(c.text, &error);
+    const std::optional<net::Link> link = net::parse_link(c.text, &error);
     ASSERT_TRUE(link) << error;
-    EXPECT_EQ(link->server.Url(), c.server);
+    EXPECT_EQ(link->server.url(), c.server);
     EXPECT_EQ(link->game, c.game);
     EXPECT_EQ(link->key, c.key);
   }
   std::string error;
   const std::optional<net::Link> round_trip =
-      net::ParseLink("kestrate:http://h:81/p/#game=K7M4QX&key=" + kKey, &error);
+      net::parse_link("kestrate:http://h:81/p/#game=K7M4QX&key=" + kKey, &error);
   ASSERT_TRUE(round_trip);
-  EXPECT_EQ(round_trip->Url(), "http://h:81/p/#game=K7M4QX&key=" + kKey);
+  EXPECT_EQ(round_trip->url(), "http://h:81/p/#game=K7M4QX&key=" + kKey);
 }
 
 TEST(Links, RefusesWhatNoPageHandsOut) {
@@ -114,7 +113,7 @@ TEST(Links, RefusesWhatNoPageHandsOut) {
   };
   for (const std::string& text : cases) {
     std::string error;
-    EXPECT_FALSE(net::ParseLink(text, &error)) << text;
+    EXPECT_FALSE(net::parse_link(text, &error)) << text;
     EXPECT_NE(error, "") << text;
   }
 }

@@ -23,7 +23,7 @@ using Kind = net::SocketEvent::Kind;
 // The client's events as they come, for a test to wait on.
 class Events {
  public:
-  std::function<void()> Wake() {
+  std::function<void()> wake() {
     return [this] {
       std::lock_guard<std::mutex> held(lock_);
       ++wakes_;
@@ -32,19 +32,19 @@ class Events {
   }
 
   // The next event of `kind` (skipping others), within 20 s; its text.
-  std::optional<std::string> Next(net::SocketClient& client, Kind kind) {
+  std::optional<std::string> next(net::SocketClient& client, Kind kind) {
     for (;;) {
-      const std::optional<net::SocketEvent> event = Any(client);
+      const std::optional<net::SocketEvent> event = any(client);
       if (!event) return std::nullopt;
       if (event->kind == kind) return event->text;
     }
   }
 
   // The next event, within 20 s.
-  std::optional<net::SocketEvent> Any(net::SocketClient& client) {
+  std::optional<net::SocketEvent> any(net::SocketClient& client) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (;;) {
-      for (const net::SocketEvent& event : client.Take()) seen_.push_back(event);
+      for (const net::SocketEvent& event : client.take()) seen_.push_back(event);
       if (!seen_.empty()) {
         const net::SocketEvent event = seen_.front();
         seen_.pop_front();
@@ -63,56 +63,55 @@ class Events {
   std::deque<net::SocketEvent> seen_;
 };
 
-net::Server Local(unsigned short port, bool tls = false, const std::string& host = "127.0.0.1") {
+net::Server local(unsigned short port, bool tls = false, const std::string& host = "127.0.0.1") {
   std::string error;
   const std::string scheme = tls ? "https://" : "http://";
-  return *net::ParseServer(scheme + host + ":" + std::to_string(port) + "/", &error);
+  return *net::parse_server(scheme + host + ":" + std::to_string(port) + "/", &error);
 }
 
 TEST(SocketClient, SendsReceivesAndComesBackAfterTheServerRestarts) {
   kx_test::EchoServer server;
-  server.Start();
+  server.start();
   Events events;
-  net::SocketClient client(Local(server.port()), events.Wake());
-  client.Start();
-  ASSERT_TRUE(events.Next(client, Kind::Open));
-  client.Send(R"({"type":"hello"})");
-  EXPECT_EQ(events.Next(client, Kind::Frame), R"({"type":"hello"})");
+  net::SocketClient client(local(server.port()), events.wake());
+  client.start();
+  ASSERT_TRUE(events.next(client, Kind::Open));
+  client.send(R"({"type":"hello"})");
+  EXPECT_EQ(events.next(client, Kind::Frame), R"({"type":"hello"})");
 
   const unsigned short port = server.port();
-  server.Stop();
-  const std::optional<std::string> lost = events.Next(client, Kind::Lost);
+  server.stop();
+  const std::optional<std::string> lost = events.next(client, Kind::Lost);
   ASSERT_TRUE(lost);
   EXPECT_NE(*lost, "");
   // While it is down every try fails and says why; then it is back.
-  const std::optional<std::string> refused = events.Next(client, Kind::Lost);
-  EXPECT_EQ(refused, "cannot reach the server 127.0.0.1:" + std::to_string(port) +
-                         " (Connection refused)");
-  server.Start(port);
-  ASSERT_TRUE(events.Next(client, Kind::Open));
-  client.Send("again");
-  EXPECT_EQ(events.Next(client, Kind::Frame), "again");
-  client.Stop();
+  const std::optional<std::string> refused = events.next(client, Kind::Lost);
+  EXPECT_EQ(refused,
+            "cannot reach the server 127.0.0.1:" + std::to_string(port) + " (Connection refused)");
+  server.start(port);
+  ASSERT_TRUE(events.next(client, Kind::Open));
+  client.send("again");
+  EXPECT_EQ(events.next(client, Kind::Frame), "again");
+  client.stop();
 }
 
 TEST(SocketClient, WaitsLongerAfterEachFailureUpToFourSeconds) {
   const double expected[] = {0.25, 0.25, 0.5, 1, 2, 4, 4};
   for (int failures = 0; failures < 7; ++failures) {
-    EXPECT_DOUBLE_EQ(net::SocketClient::Backoff(failures), expected[failures]) << failures;
+    EXPECT_DOUBLE_EQ(net::SocketClient::backoff(failures), expected[failures]) << failures;
   }
 }
 
 // A listener that takes connections and never says a word.
 TEST(SocketClient, StopsAtOnceWhileTheServerSaysNothing) {
   boost::asio::io_context io;
-  boost::asio::ip::tcp::acceptor silent(
-      io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  boost::asio::ip::tcp::acceptor silent(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
   Events events;
-  net::SocketClient client(Local(silent.local_endpoint().port()), events.Wake());
-  client.Start();
+  net::SocketClient client(local(silent.local_endpoint().port()), events.wake());
+  client.start();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  client.Stop();  // returns, though the handshake never will
-  EXPECT_TRUE(client.Take().empty());
+  client.stop();  // returns, though the handshake never will
+  EXPECT_TRUE(client.take().empty());
 }
 
 // A certificate for localhost alone, made with the openssl tool, and a
@@ -131,26 +130,26 @@ class Tls : public ::testing::Test {
     std::ofstream(dir_ + "/none.pem").put('\n');
     context_.use_certificate_chain_file(dir_ + "/cert.pem");
     context_.use_private_key_file(dir_ + "/key.pem", boost::asio::ssl::context::pem);
-    server_.Start();
+    server_.start();
   }
   void TearDown() override {
-    server_.Stop();
+    server_.stop();
     std::system(("rm -rf " + dir_).c_str());
     unsetenv("SSL_CERT_FILE");
   }
 
   // The first event of a client that trusts `trusted` and asks for `host`.
-  net::SocketEvent FirstEvent(const std::string& trusted, const std::string& host) {
+  net::SocketEvent first_event(const std::string& trusted, const std::string& host) {
     setenv("SSL_CERT_FILE", (dir_ + "/" + trusted).c_str(), 1);
     Events events;
-    net::SocketClient client(Local(server_.port(), true, host), events.Wake());
-    client.Start();
-    const std::optional<net::SocketEvent> first = events.Any(client);
+    net::SocketClient client(local(server_.port(), true, host), events.wake());
+    client.start();
+    const std::optional<net::SocketEvent> first = events.any(client);
     if (first && first->kind == Kind::Open) {
-      client.Send("secret");
-      EXPECT_EQ(events.Next(client, Kind::Frame), "secret");
+      client.send("secret");
+      EXPECT_EQ(events.next(client, Kind::Frame), "secret");
     }
-    client.Stop();
+    client.stop();
     return first.value_or(net::SocketEvent{Kind::Lost, "nothing came"});
   }
 
@@ -175,7 +174,7 @@ TEST_F(Tls, ChecksTheCertificateAgainstTheStoreAndTheName) {
   };
   for (const TlsCase& c : cases) {
     SCOPED_TRACE(c.trusted + " " + c.host);
-    const net::SocketEvent first = FirstEvent(c.trusted, c.host);
+    const net::SocketEvent first = first_event(c.trusted, c.host);
     EXPECT_EQ(first.kind, c.first) << first.text;
     EXPECT_EQ(first.text.substr(0, c.says.size()), c.says);
   }

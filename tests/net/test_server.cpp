@@ -19,29 +19,29 @@ class Session : public std::enable_shared_from_this<Session<Ws>> {
   template <class... Args>
   explicit Session(Args&&... args) : ws_(std::forward<Args>(args)...) {}
 
-  void Begin() {
+  void begin() {
     auto self = this->shared_from_this();
     if constexpr (!std::is_same_v<typename Ws::next_layer_type, beast::tcp_stream>) {
       ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
                                        [self](beast::error_code error) {
-                                         if (!error) self->Upgrade();
+                                         if (!error) self->upgrade();
                                        });
     } else {
-      Upgrade();
+      upgrade();
     }
   }
 
-  void Close() { beast::get_lowest_layer(ws_).close(); }
+  void close() { beast::get_lowest_layer(ws_).close(); }
 
  private:
-  void Upgrade() {
+  void upgrade() {
     auto self = this->shared_from_this();
     ws_.async_accept([self](beast::error_code error) {
-      if (!error) self->Read();
+      if (!error) self->read();
     });
   }
 
-  void Read() {
+  void read() {
     auto self = this->shared_from_this();
     ws_.async_read(buffer_, [self](beast::error_code error, std::size_t) {
       if (error) return;
@@ -49,7 +49,7 @@ class Session : public std::enable_shared_from_this<Session<Ws>> {
       self->buffer_.consume(self->buffer_.size());
       self->ws_.text(true);
       self->ws_.async_write(asio::buffer(self->text_), [self](beast::error_code e, std::size_t) {
-        if (!e) self->Read();
+        if (!e) self->read();
       });
     });
   }
@@ -64,7 +64,7 @@ using Secure = Session<websocket::stream<beast::ssl_stream<beast::tcp_stream>>>;
 
 }  // namespace
 
-void EchoServer::Start(unsigned short port) {
+void EchoServer::start(unsigned short port) {
   io_ = std::make_unique<asio::io_context>();
   acceptor_ = std::make_unique<tcp::acceptor>(*io_);
   const tcp::endpoint at(asio::ip::make_address("127.0.0.1"), port);
@@ -73,35 +73,35 @@ void EchoServer::Start(unsigned short port) {
   acceptor_->bind(at);
   acceptor_->listen();
   port_ = acceptor_->local_endpoint().port();
-  Accept();
+  accept();
   thread_ = std::thread([this] { io_->run(); });
 }
 
-void EchoServer::Accept() {
+void EchoServer::accept() {
   acceptor_->async_accept([this](beast::error_code error, tcp::socket socket) {
     if (error) return;
     if (tls_) {
       auto session = std::make_shared<Secure>(std::move(socket), *tls_);
       sessions_.push_back(session);
-      session->Begin();
+      session->begin();
     } else {
       auto session = std::make_shared<Plain>(std::move(socket));
       sessions_.push_back(session);
-      session->Begin();
+      session->begin();
     }
-    Accept();
+    accept();
   });
 }
 
-void EchoServer::Stop() {
+void EchoServer::stop() {
   if (!io_) return;
   asio::post(*io_, [this] {
     acceptor_->close();
     for (auto& session : sessions_) {
       if (tls_) {
-        std::static_pointer_cast<Secure>(session)->Close();
+        std::static_pointer_cast<Secure>(session)->close();
       } else {
-        std::static_pointer_cast<Plain>(session)->Close();
+        std::static_pointer_cast<Plain>(session)->close();
       }
     }
     sessions_.clear();

@@ -19,16 +19,16 @@ class EchoServer {
  public:
   // With `tls`, every socket is TLS with that context's certificate.
   explicit EchoServer(boost::asio::ssl::context* tls = nullptr) : tls_(tls) {}
-  ~EchoServer() { Stop(); }
+  ~EchoServer() { stop(); }
 
   // Listens on `port` (0: any free one) and serves on a thread of its own.
-  void Start(unsigned short port = 0);
+  void start(unsigned short port = 0);
   // Closes the listener and every socket, and joins the thread.
-  void Stop();
+  void stop();
   unsigned short port() const { return port_; }
 
  private:
-  void Accept();
+  void accept();
 
   boost::asio::ssl::context* tls_;
   std::unique_ptr<boost::asio::io_context> io_;

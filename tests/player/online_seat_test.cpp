@@ -12,8 +12,9 @@
 #include <vector>
 
 #include "game/GAME.h"
+#include "gui/GUI_BOT.h"
 #include "platform/headless/headless.h"
-#include "tests/fresh_program.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -99,20 +100,15 @@ json NewSent(int round) { return {{"type", "new"}, {"round", round}}; }
 // ---------------------------------------------------------------------------
 // The person and the game.
 
+using kxtest::ClickMapSquare;
 void Cell(int c, int r) { kxtest::ClickCell(c, r); }
-void MapSquare(int map) {
-  const int x[] = {0, 225, 325, 425, 225, 325};
-  const int y[] = {0, 125, 125, 125, 225, 225};
-  plat::headless::post_click(x[map], y[map]);
-}
-void New() { plat::headless::post_click(530, 350); }
+void New() { kxtest::Click(530, 350); }
 
-bool OnBoard(const GameView& v) { return v.turn == 0 || v.turn == 1; }
 bool Shows(const engine::Position& p) {
-  const GameView v = player::ReadGame();
-  return OnBoard(v) && v.position == p;
+  const GameView v = player::read_game();
+  return player::own_phase(v.turn) && v.position == p;
 }
-bool AtMenu() { return player::ReadGame().turn == kChoosingMap; }
+bool AtMenu() { return player::read_game().turn == kChoosingMap; }
 
 struct Step {
   std::string what;
@@ -130,13 +126,13 @@ class Seat : public ::testing::Test {
     player::OnlineSeat::Link link;
     link.send = [this](const std::string& frame) { sent_.push_back(json::parse(frame)); };
     link.status = [this](const player::SeatStatus& s) { status_ = s; };
-    player::OnlineSeat seat(kGame, key, link, player::MakeWorker(player::Level{}));
+    player::OnlineSeat seat(kGame, key, link, player::make_worker(player::Level{}));
     seat_ = &seat;
-    seat.Install();
+    seat.install();
     std::size_t next = 0;
     int looks = 0;  // at this step
     plat::headless::set_idle_handler([&] {
-      looks_.push_back(player::ReadGame());
+      looks_.push_back(player::read_game());
       while (next < steps.size()) {
         const Step& s = steps[next];
         if (s.ready && !s.ready()) {
@@ -155,20 +151,20 @@ class Seat : public ::testing::Test {
     });
     WinMain(1, 0, "", plat::kShowNormal);
     plat::headless::set_idle_handler(nullptr);
-    seat.Uninstall();
+    seat.uninstall();
     seat_ = nullptr;
     EXPECT_EQ(next, steps.size()) << "steps left undone";
   }
 
   // Steps that deliver frames from the server.
   Step Opened() {
-    return {"", nullptr, [this] { seat_->Opened(); }};
+    return {"", nullptr, [this] { seat_->opened(); }};
   }
   Step Closed() {
-    return {"", nullptr, [this] { seat_->Closed(); }};
+    return {"", nullptr, [this] { seat_->closed(); }};
   }
   Step Frame(std::string frame) {
-    return {"", nullptr, [this, frame] { seat_->Received(frame); }};
+    return {"", nullptr, [this, frame] { seat_->received(frame); }};
   }
   Step Person(std::function<void()> click) { return {"", nullptr, std::move(click)}; }
   Step Until(std::string what, std::function<bool()> ready) {
@@ -198,23 +194,23 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 TEST_F(Seat, TheHostChoosesAMapMovesAndSeesTheFriendsMove) {
   const Round played{1, {"2,2"}, ""};
   const Round answered{1, {"2,2", "7,7"}, ""};
-  Run(kKey, Join("red", {Round{}}) +
-                std::vector<Step>{
-                    Person([] { MapSquare(1); }),
-                    Sent(2),
-                    Frame(State({Round{1, {}, ""}})),
-                    Person([] { Cell(1, 1); }),
-                    Person([] { Cell(2, 2); }),
-                    Sent(3),
-                    Frame(State({played})),
-                    Frame(State({answered})),
-                    Until("Blue's piece selected",
-                          [] {
-                            const GameView v = player::ReadGame();
-                            return v.turn == 1 && v.selected == engine::cell(8, 8);
-                          }),
-                    Until("Blue's move", [&] { return Shows(After(answered)); }),
-                });
+  Run(kKey,
+      Join("red", {Round{}}) + std::vector<Step>{
+                                   Person([] { ClickMapSquare(1); }),
+                                   Sent(2),
+                                   Frame(State({Round{1, {}, ""}})),
+                                   Person([] { Cell(1, 1); }),
+                                   Person([] { Cell(2, 2); }),
+                                   Sent(3),
+                                   Frame(State({played})),
+                                   Frame(State({answered})),
+                                   Until("Blue's piece selected",
+                                         [] {
+                                           const GameView v = player::read_game();
+                                           return v.turn == 1 && v.selected == engine::cell(8, 8);
+                                         }),
+                                   Until("Blue's move", [&] { return Shows(After(answered)); }),
+                               });
   ASSERT_EQ(sent_.size(), 3u);
   EXPECT_EQ(sent_[0], Hello(kKey));
   EXPECT_EQ(sent_[1], MapSent(0, 1));
@@ -240,15 +236,15 @@ TEST_P(SeatDrops, ThePersonsClick) {
   const Dropped& c = GetParam();
   const bool menu = c.rounds.back().map == 0;
   const engine::Position before = After(c.rounds.back());
-  std::vector<Step> steps =
-      Join(c.seat, c.rounds) +
-      std::vector<Step>{Until("the table's position",
-                              [&] { return menu ? AtMenu() : Shows(before); })};
+  std::vector<Step> steps = Join(c.seat, c.rounds) +
+                            std::vector<Step>{Until("the table's position", [&] {
+                              return menu ? AtMenu() : Shows(before);
+                            })};
   if (c.closed) steps.push_back(Closed());
   steps.push_back(Person(c.click));
   steps.push_back(Until("idle", nullptr));
   Run(c.seat ? kKey : "", steps);
-  const GameView v = player::ReadGame();
+  const GameView v = player::read_game();
   if (menu) {
     EXPECT_EQ(v.turn, kChoosingMap);
   } else {
@@ -265,14 +261,14 @@ INSTANTIATE_TEST_SUITE_P(
         Dropped{"ByAWatcher", nullptr, {Round{1, {}, ""}}, false, [] { Cell(1, 1); }},
         Dropped{"WithNoSocket", "red", {Round{1, {}, ""}}, true, [] { Cell(1, 1); }},
         Dropped{"NewByAWatcher", nullptr, {Round{1, {"2,2"}, ""}}, false, [] { New(); }},
-        Dropped{"TheMapByTheOtherSeat", "blue", {Round{}}, false, [] { MapSquare(2); }},
-        Dropped{"TheMapByAWatcher", nullptr, {Round{}}, false, [] { MapSquare(2); }}),
+        Dropped{"TheMapByTheOtherSeat", "blue", {Round{}}, false, [] { ClickMapSquare(2); }},
+        Dropped{"TheMapByAWatcher", nullptr, {Round{}}, false, [] { ClickMapSquare(2); }}),
     [](const auto& c) { return std::string(c.param.name); });
 
 TEST_F(Seat, JoiningReplaysTheRoundAtOnce) {
   const Round round{2, {"2,2", "7,7", "2,2-2,4", "6,6", "2,4-3,5"}, ""};
-  Run(kKey, Join("blue", {round}) +
-                std::vector<Step>{Until("the table's position", [&] { return Shows(After(round)); })});
+  Run(kKey, Join("blue", {round}) + std::vector<Step>{Until("the table's position",
+                                                            [&] { return Shows(After(round)); })});
   EXPECT_EQ(sent_.size(), 1u);
   // No pause between a piece and its target: the program never waited with a
   // piece selected.
@@ -283,47 +279,46 @@ TEST_F(Seat, ThePlayerToChooseIsTheGamesPlayerToMove) {
   // Red moved, then New: Blue chooses the next map, and the fresh game, with
   // Red to move, hands the move over before the menu counts.
   const std::vector<Round> rounds = {Round{1, {"2,2"}, "new"}, Round{}};
-  Run(kKey, Join("blue", rounds) + std::vector<Step>{
-                                       Until("Blue at the menu",
-                                             [] {
-                                               return AtMenu() &&
-                                                      player::ReadGame().to_move == Side::Blue;
-                                             }),
-                                       Person([] { MapSquare(3); }),
-                                       Sent(2),
-                                   });
+  Run(kKey, Join("blue", rounds) +
+                std::vector<Step>{
+                    Until("Blue at the menu",
+                          [] { return AtMenu() && player::read_game().to_move == Side::Blue; }),
+                    Person([] { ClickMapSquare(3); }),
+                    Sent(2),
+                });
   EXPECT_EQ(sent_.back(), MapSent(1, 3));
-  EXPECT_EQ(player::ReadGame().position, engine::start_position(3, Side::Blue));
+  EXPECT_EQ(player::read_game().position, engine::start_position(3, Side::Blue));
 }
 
 TEST_F(Seat, NewGoesToTheServerAndComesFromIt) {
   const Round round{1, {"2,2"}, ""};
-  Run(kKey, Join("red", {round}) + std::vector<Step>{
-                                       Until("the board", [&] { return Shows(After(round)); }),
-                                       Person(New),
-                                       Sent(2),
-                                       Frame(State({Round{1, {"2,2"}, "new"}, Round{}})),
-                                       Frame(State({round})),  // a later table, in play again
-                                       Until("the board again", [&] { return Shows(After(round)); }),
-                                       // The friend's New.
-                                       Frame(State({Round{1, {"2,2"}, "new"}, Round{}})),
-                                       Until("the menu", AtMenu),
-                                   });
+  Run(kKey,
+      Join("red", {round}) + std::vector<Step>{
+                                 Until("the board", [&] { return Shows(After(round)); }),
+                                 Person(New),
+                                 Sent(2),
+                                 Frame(State({Round{1, {"2,2"}, "new"}, Round{}})),
+                                 Frame(State({round})),  // a later table, in play again
+                                 Until("the board again", [&] { return Shows(After(round)); }),
+                                 // The friend's New.
+                                 Frame(State({Round{1, {"2,2"}, "new"}, Round{}})),
+                                 Until("the menu", AtMenu),
+                             });
   EXPECT_EQ(sent_[1], NewSent(0));
   EXPECT_EQ(sent_.size(), 2u);
 }
 
 TEST_F(Seat, ARefusedMoveIsTakenBack) {
   const Round round{1, {"2,2", "7,7"}, ""};
-  Run(kKey, Join("red", {round}) + std::vector<Step>{
-                                       Until("the board", [&] { return Shows(After(round)); }),
-                                       Person([] { Cell(2, 2); }),
-                                       Person([] { Cell(3, 3); }),
-                                       Sent(2),
-                                       Frame(Error("stale")),
-                                       Until("the table's position again",
-                                             [&] { return Shows(After(round)); }),
-                                   });
+  Run(kKey, Join("red", {round}) +
+                std::vector<Step>{
+                    Until("the board", [&] { return Shows(After(round)); }),
+                    Person([] { Cell(2, 2); }),
+                    Person([] { Cell(3, 3); }),
+                    Sent(2),
+                    Frame(Error("stale")),
+                    Until("the table's position again", [&] { return Shows(After(round)); }),
+                });
   EXPECT_EQ(sent_[1], MoveSent(0, 2, "3,3"));
   EXPECT_EQ(status_.error_code, "stale");
 }
@@ -364,7 +359,7 @@ TEST_F(Seat, ABlockedPlayersFillRunsToTheRoundsEnd) {
   ASSERT_FALSE(engine::has_move(blocked));
   Run("", Join(nullptr, {round}) +
               std::vector<Step>{Until("the round's end", [] { return turn == kMenuDue; })});
-  EXPECT_EQ(player::ReadGame().position.red | player::ReadGame().position.blue,
+  EXPECT_EQ(player::read_game().position.red | player::read_game().position.blue,
             engine::final_board(blocked).red | engine::final_board(blocked).blue);
   EXPECT_EQ(sent_.size(), 1u);
 }
@@ -381,11 +376,11 @@ TEST_F(Seat, TheWinningMoveEndsTheRoundAndTheNextChooserPicks) {
                                         Until("the end", [] { return turn == kMenuDue; }),
                                         Person([] { Cell(4, 4); }),  // brings up the menu
                                         Until("the menu", AtMenu),
-                                        Person([] { MapSquare(4); }),
+                                        Person([] { ClickMapSquare(4); }),
                                         Sent(2),
                                     });
   EXPECT_EQ(sent_.back(), MapSent(1, 4));
-  EXPECT_EQ(player::ReadGame().to_move, Side::Blue);
+  EXPECT_EQ(player::read_game().to_move, Side::Blue);
 }
 
 // ---------------------------------------------------------------------------
@@ -401,7 +396,7 @@ class Frames : public ::testing::TestWithParam<Decoded> {};
 
 TEST_P(Frames, AreCheckedWhereTheyComeIn) {
   std::string why;
-  const auto in = player::DecodeFrame(GetParam().frame, &why);
+  const auto in = player::decode_frame(GetParam().frame, &why);
   EXPECT_EQ(in.has_value(), GetParam().ok) << why;
   if (!GetParam().ok) {
     EXPECT_FALSE(why.empty());
@@ -421,8 +416,7 @@ INSTANTIATE_TEST_SUITE_P(
         Decoded{"AWelcome", Welcome("red", "k"), true},
         Decoded{"AWatchersWelcome", Welcome(nullptr), true},
         Decoded{"AnError", Error("illegal"), true},
-        Decoded{"NotJson", "{\"type\": \"state\"", false},
-        Decoded{"NotAnObject", "[1, 2]", false},
+        Decoded{"NotJson", "{\"type\": \"state\"", false}, Decoded{"NotAnObject", "[1, 2]", false},
         Decoded{"AnUnknownType", R"({"type": "hi"})", false},
         Decoded{"AnotherVersion", R"({"type": "welcome", "version": 2, "seat": "red"})", false},
         Decoded{"AnUnknownSeat", R"({"type": "welcome", "version": 1, "seat": "green"})", false},
