@@ -108,7 +108,20 @@
   const inviteBox = document.createElement("div");
   inviteBox.append(invite, copy);
   inviteBox.hidden = true;
-  panel.append(line, inviteBox);
+  // "Open in the desktop game": this seat, with its current key, as a kestrate:
+  // link, which the desktop program's entry registers.
+  const desktop = document.createElement("a");
+  desktop.id = "kx-online-desktop";
+  desktop.textContent = "Open in the desktop game";
+  desktop.style.cssText = "display:block;margin-top:4px;";
+  desktop.hidden = true;
+  const desktopLink = () => {
+    const link = window.kxOnline && window.kxOnline.seatLink();
+    desktop.hidden = !link;
+    if (link) desktop.href = "kestrate:" + link;
+  };
+  desktop.addEventListener("click", desktopLink);
+  panel.append(line, inviteBox, desktop);
 
   function say(text, inviteLink) {
     line.textContent = text;
@@ -118,6 +131,7 @@
       copy.textContent = "Copy the link";
     }
     panel.hidden = false;
+    desktopLink();
   }
 
   const NAMES = {red: "Red", blue: "Blue"};
