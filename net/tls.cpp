@@ -2,7 +2,10 @@
 
 #include "net/tls.h"
 
+#include <openssl/err.h>
 #include <openssl/x509.h>
+
+#include <boost/asio/ssl/error.hpp>
 
 namespace net {
 
@@ -20,6 +23,11 @@ std::string describe_tls_failure(SSL* ssl, const boost::beast::error_code& error
   if (verdict != X509_V_OK) {
     return std::string("its certificate is not accepted (") +
            X509_verify_cert_error_string(verdict) + ")";
+  }
+  // What a plain HTTP server's answer looks like to a TLS handshake.
+  if (error.category() == boost::asio::error::get_ssl_category() &&
+      ERR_GET_REASON(error.value()) == SSL_R_WRONG_VERSION_NUMBER) {
+    return "it does not answer in TLS (an http:// server?)";
   }
   return error.message();
 }
