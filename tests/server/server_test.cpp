@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
+#include <boost/asio/ip/tcp.hpp>
 
 #include "server/messages.h"
 #include "tests/server/ws_client.h"
@@ -125,7 +125,8 @@ TEST_F(ServerTest, AWholeRoundBetweenTwoSeatsWithAWatcher) {
   EXPECT_EQ(table.at("rounds")[0].at("result"), "blue");
   EXPECT_EQ(table.at("watchers"), 1);
   EXPECT_EQ(table.dump().find(t.host_key), std::string::npos);
-  const HttpAnswer record = kxtest::http_request(server->port(), "GET", "/api/games/" + t.game + "/record");
+  const HttpAnswer record =
+      kxtest::http_request(server->port(), "GET", "/api/games/" + t.game + "/record");
   EXPECT_EQ(record.headers.at("content-type"), "text/plain; charset=utf-8");
   EXPECT_NE(record.body.find("6. blue 6,6-6,4\nBlue wins\n"), std::string::npos) << record.body;
 
@@ -298,7 +299,8 @@ TEST_F(ServerTest, KilledInMidRoundItComesBackWithEveryMove) {
   Drain(blue);
   const json state = Propose(blue, server::move_frame(0, 3, kWipeOut[3]));
   ASSERT_EQ(state.at("type"), "state") << state.dump();
-  EXPECT_EQ(state.at("moves"), json(std::vector<std::string>(kWipeOut.begin(), kWipeOut.begin() + 4)));
+  EXPECT_EQ(state.at("moves"),
+            json(std::vector<std::string>(kWipeOut.begin(), kWipeOut.begin() + 4)));
   EXPECT_EQ(state.at("seats"), json({{"red", "here"}, {"blue", "here"}}));
 }
 
@@ -359,8 +361,10 @@ TEST_F(ServerTest, FilesOnlyFromTheWebFolderWithTheirTypesAndCaching) {
     const char* accept;
     const char* body;
     const char* encoding;
-  } encodings[] = {{"", "plain", ""}, {"gzip", "gzipped", "gzip"},
-                   {"gzip, br", "brotli", "br"}, {"br;q=0, gzip", "gzipped", "gzip"}};
+  } encodings[] = {{"", "plain", ""},
+                   {"gzip", "gzipped", "gzip"},
+                   {"gzip, br", "brotli", "br"},
+                   {"br;q=0, gzip", "gzipped", "gzip"}};
   for (const auto& e : encodings) {
     HttpAnswer a = get("/app.js", {{"Accept-Encoding", e.accept}});
     EXPECT_EQ(a.body, e.body) << e.accept;
@@ -410,7 +414,9 @@ TEST_F(ServerTest, TheCommandLineSaysWhatIsWrong) {
   }
   Start();
   const std::string port = std::to_string(server->port());
-  EXPECT_EQ(RunServer("--listen 127.0.0.1:" + port + " --db sqlite:" + (folder.path / "b").string(), &out), 1);
+  EXPECT_EQ(RunServer("--listen 127.0.0.1:" + port + " --db sqlite:" + (folder.path / "b").string(),
+                      &out),
+            1);
   EXPECT_EQ(out, "kestrate-server: port " + port + " on 127.0.0.1 is in use\n");
 }
 

@@ -80,7 +80,8 @@ int ServerProcess::stop(int signal) {
 }
 
 HttpAnswer http_request(unsigned short port, const std::string& method, const std::string& target,
-                        const std::string& body, const std::map<std::string, std::string>& headers) {
+                        const std::string& body,
+                        const std::map<std::string, std::string>& headers) {
   net::io_context io;
   beast::tcp_stream stream(io);
   stream.expires_after(5s);
