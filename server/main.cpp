@@ -90,6 +90,7 @@ int Serve(const server::ServerOptions& o) {
                                                  : address.to_string();
 
   server::Hub hub(*store, LogLine, o.limits);
+  store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
   net::ip::tcp::endpoint bound;
   try {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,8 +33,9 @@ ServerProcess::ServerProcess(const std::string& program, const std::string& fold
   log_ = folder + "/server.log";
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
-  std::vector<std::string> argv = {program, "--listen", "127.0.0.1:0", "--db",
-                                   "sqlite:" + folder + "/tables.sqlite"};
+  std::vector<std::string> argv = {program, "--listen", "127.0.0.1:0"};
+  if (std::find(args.begin(), args.end(), "--db") == args.end())
+    argv.insert(argv.end(), {"--db", "sqlite:" + folder + "/tables.sqlite"});
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = fork();
   if (pid_ == 0) {

@@ -24,7 +24,8 @@ using namespace std::chrono_literals;
 // where on its first line; its log goes to log_path().
 class ServerProcess {
  public:
-  // `args` come after --listen and --db (a file in `folder`, kept across restarts).
+  // `args` come after --listen and --db (a file in `folder`, kept across
+  // restarts, unless args name a --db of their own).
   ServerProcess(const std::string& program, const std::string& folder,
                 std::vector<std::string> args = {});
   ~ServerProcess();  // SIGKILL if still running
@@ -32,6 +33,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   unsigned short port() const { return port_; }
+  int pid() const { return pid_; }
   std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
   std::string log_path() const { return log_; }
   std::string log() const;
