@@ -5,6 +5,8 @@
 // 99th percentile, worst) and the server's memory per open socket.
 //
 //   server_bench SERVER_PROGRAM [TABLES] [SECONDS]     (1000 tables, 10 s)
+#include <signal.h>
+#include <stdlib.h>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -12,8 +14,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <signal.h>
-#include <stdlib.h>
 #include <memory>
 #include <random>
 #include <string>
@@ -66,10 +66,14 @@ struct BenchTable {
 class Seat : public std::enable_shared_from_this<Seat> {
  public:
   Seat(net::io_context& io, BenchTable& table, std::string colour, std::mt19937& rng,
-       std::vector<double>& latencies, std::atomic<long>& moves,
-       const std::atomic<bool>& measuring)
-      : ws_(io), table_(table), colour_(std::move(colour)), rng_(rng), latencies_(latencies),
-        moves_(moves), measuring_(measuring) {}
+       std::vector<double>& latencies, std::atomic<long>& moves, const std::atomic<bool>& measuring)
+      : ws_(io),
+        table_(table),
+        colour_(std::move(colour)),
+        rng_(rng),
+        latencies_(latencies),
+        moves_(moves),
+        measuring_(measuring) {}
 
   void connect(unsigned short port, const std::string& key, std::atomic<int>& joined) {
     beast::get_lowest_layer(ws_).connect({net::ip::make_address("127.0.0.1"), port});
@@ -83,7 +87,10 @@ class Seat : public std::enable_shared_from_this<Seat> {
   void start() {
     playing_ = true;
     if (colour_ == "red")
-      on_frame({{"type", "state"}, {"to_move", "red"}, {"round", 0}, {"map", nullptr},
+      on_frame({{"type", "state"},
+                {"to_move", "red"},
+                {"round", 0},
+                {"map", nullptr},
                 {"moves", json::array()}});
   }
 
@@ -239,11 +246,13 @@ int main(int argc, char** argv) {
   const double worst = lat.empty() ? 0 : *std::max_element(lat.begin(), lat.end());
   std::printf("server_bench: %d tables, %d sockets, %.1f s\n", tables, 2 * tables, elapsed);
   std::printf("  moves a second:           %.0f\n", moves / elapsed);
-  std::printf("  send to the other's receipt: median %.2f ms, p99 %.2f ms, worst %.2f ms (%zu moves)\n",
-              Percentile(lat, 0.5), Percentile(lat, 0.99), worst, lat.size());
-  std::printf("  server memory: %ld KiB idle, %ld KiB with every socket open (%.1f KiB a socket), "
-              "%ld KiB at the end\n",
-              rss_idle, rss_open, (rss_open - rss_idle) / (2.0 * tables), rss_end);
+  std::printf(
+      "  send to the other's receipt: median %.2f ms, p99 %.2f ms, worst %.2f ms (%zu moves)\n",
+      Percentile(lat, 0.5), Percentile(lat, 0.99), worst, lat.size());
+  std::printf(
+      "  server memory: %ld KiB idle, %ld KiB with every socket open (%.1f KiB a socket), "
+      "%ld KiB at the end\n",
+      rss_idle, rss_open, (rss_open - rss_idle) / (2.0 * tables), rss_end);
   std::fflush(stdout);
   server.stop(SIGTERM);
   std::error_code ec;

@@ -14,17 +14,13 @@
 namespace player {
 namespace {
 
-Point centre(const geometry::Box& b) {
-  return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-}
-
 Point map_square_centre(int layout) {
   for (const geometry::MapSquare& s : geometry::kMapSquares)
-    if (s.map == layout) return centre(s.square);
-  return centre(geometry::kMapSquares[0].square);
+    if (s.map == layout) return geometry::Centre(s.square);
+  return geometry::Centre(geometry::kMapSquares[0].square);
 }
 
-const Point kNewCentre = centre(geometry::kNewButton.area);
+const Point kNewCentre = geometry::Centre(geometry::kNewButton.area);
 
 // The map the seat takes for a game whose player to move is not the one who
 // chooses: one move on it hands the move over, and New goes back.
