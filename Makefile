@@ -107,7 +107,8 @@ serve: web
 
 web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
-	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference node --test
+	cd web-tests && KX_WEB_REFERENCE=$(abspath $(BUILD))/kestrate_web_reference \
+	  KX_SERVER=$(abspath $(BUILD))/kestrate-server node --test
 
 # The browser build's size and load times (headless Chromium, cold loads,
 # medians of 10; not part of the tests).

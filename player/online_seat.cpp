@@ -14,17 +14,13 @@
 namespace player {
 namespace {
 
-Point centre(const geometry::Box& b) {
-  return Point{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-}
-
 Point map_square_centre(int layout) {
   for (const geometry::MapSquare& s : geometry::kMapSquares)
-    if (s.map == layout) return centre(s.square);
-  return centre(geometry::kMapSquares[0].square);
+    if (s.map == layout) return geometry::Centre(s.square);
+  return geometry::Centre(geometry::kMapSquares[0].square);
 }
 
-const Point kNewCentre = centre(geometry::kNewButton.area);
+const Point kNewCentre = geometry::Centre(geometry::kNewButton.area);
 
 // The map the seat takes for a game whose player to move is not the one who
 // chooses: one move on it hands the move over, and New goes back.
@@ -117,7 +113,7 @@ void OnlineSeat::on_idle() {
     const GameView view = read_game();
     follow(view);
     act(view);
-    publish();
+    publish(view);
     if (!published_ || *published_ != status_) changed = published_ = status_;
     out.swap(outbox_);
   }
@@ -483,7 +479,11 @@ bool OnlineSeat::person_may_new(const GameView& view) const {
 }
 
 bool OnlineSeat::person_may(const GameView& view) const {
-  if (!status_.seat || !status_.connected || !table_ || busy()) return false;
+  // The person may go on while their map choice is on its way: the server
+  // takes frames in order, and a refusal takes the game back.
+  const bool map_on_its_way = sent_ && sent_->kind == Sent::Kind::Map && expected_.empty() &&
+                              !click_scheduled_;
+  if (!status_.seat || !status_.connected || !table_ || (busy() && !map_on_its_way)) return false;
   const TableRound& round = table_->rounds.back();
   if (menu_due(view.turn)) return true;  // only brings up the menu
   if (choosing_map(view.turn)) return shown_.stage == Shown::Stage::Menu && person_chooses(view);
@@ -493,9 +493,10 @@ bool OnlineSeat::person_may(const GameView& view) const {
          view.to_move == *status_.seat && !view.blocked;
 }
 
-void OnlineSeat::publish() {
+// "Your turn" only once the game has caught up and the click would pass.
+void OnlineSeat::publish(const GameView& view) {
   status_.my_turn = false;
-  if (!table_ || !status_.seat || !status_.connected) return;
+  if (!table_ || !status_.seat || !status_.connected || !person_may(view)) return;
   const TableRound& round = table_->rounds.back();
   if (const std::optional<MenuTurn> menu = table_menu()) {
     status_.my_turn = menu->chooser == *status_.seat;

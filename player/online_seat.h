@@ -54,7 +54,7 @@ struct SeatStatus {
   Presence red = Presence::Open;
   Presence blue = Presence::Open;
   int watchers = 0;
-  bool my_turn = false;    // the person may act now (a move or the map)
+  bool my_turn = false;    // the person may act now (a move or the map): the game caught up
   std::string key;         // the seat's key: the link's, or the one a claimed invite gave
   std::string error_code;  // the server's last refusal or a broken frame ("" for none)
   std::string error_message;
@@ -151,7 +151,7 @@ class OnlineSeat {
   void reset();
   bool person_may_new(const GameView& view) const;
   bool person_may(const GameView& view) const;
-  void publish();
+  void publish(const GameView& view);
   void send(const std::string& frame);
   // From the clock's thread.
   void click_due(std::uint64_t token, int x, int y);
