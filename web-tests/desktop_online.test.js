@@ -8,16 +8,15 @@ const test = require("node:test");
 const assert = require("node:assert/strict");
 const {spawn, execFileSync} = require("child_process");
 const fs = require("fs");
-const net = require("net");
 const os = require("os");
 const path = require("path");
 const readline = require("readline");
-const {openGame, differences, root, webFolder} = require("./browser.js");
+const {openGame, differences, root} = require("./browser.js");
+const {startServer} = require("./game_server.js");
 
 const build = path.join(root, process.env.BUILD || "build");
 const programs = {
   game: path.join(build, "kestrate"),
-  server: path.join(build, "kestrate-server"),
   reference: process.env.KX_WEB_REFERENCE || path.join(build, "kestrate_web_reference"),
   region: path.join(build, "tests", "e2e", "xwd_region"),
 };
@@ -51,17 +50,6 @@ async function until(what, probe, ms = 20000) {
     if (Date.now() > deadline) throw new Error(`${what}: not within ${ms / 1000} s`);
     await sleep(100);
   }
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.listen(0, "127.0.0.1", () => {
-      const {port} = s.address();
-      s.close(() => resolve(port));
-    });
-    s.on("error", reject);
-  });
 }
 
 // The headless program's screens for the same clicks, one per step.
@@ -111,43 +99,13 @@ class Desktop {
   }
 }
 
-// A kestrate-server on its own port and database; start() again restarts it.
-class Server {
-  constructor(port, work) {
-    this.port = port;
-    this.work = work;
-    this.log = path.join(work, "server.log");
-  }
-
-  async start() {
-    const log = fs.openSync(this.log, "a");
-    this.process = spawn(programs.server, ["--listen", `127.0.0.1:${this.port}`, "--db",
-                                           `sqlite:${path.join(this.work, "tables.db")}`,
-                                           "--web", webFolder], {stdio: ["ignore", log, log]});
-    fs.closeSync(log);
-    await until("the server answers", async () => {
-      try {
-        return (await fetch(`http://127.0.0.1:${this.port}/api/health`)).ok;
-      } catch (e) {
-        return false;
-      }
-    });
-  }
-
-  async stop() {
-    if (!this.process || this.process.exitCode !== null) return;
-    const ended = new Promise((resolve) => this.process.once("exit", resolve));
-    this.process.kill("SIGTERM");
-    await ended;
-  }
-}
-
 test("the desktop hosts, the page joins, a round is played through a server restart",
      {skip: missing.length ? `not installed: ${missing.join(", ")}` : false, timeout: 240000},
      async () => {
   for (const p of Object.values(programs)) assert.ok(fs.existsSync(p), `${p} is missing: build first`);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "kx-desktop-online-"));
   const started = [];
+  const servers = [];
   let page = null;
   try {
     const screens = referenceScreens(work);
@@ -164,12 +122,11 @@ test("the desktop hosts, the page joins, a round is played through a server rest
     delete env.WAYLAND_DISPLAY;
     const desktop = new Desktop(env, work);
 
-    const server = new Server(await freePort(), work);
-    started.push(server);
-    await server.start();
+    let server = await startServer({folder: work});
+    servers.push(server);
 
     // The host: its invite on standard output, in the title and on the clipboard.
-    const host = desktop.run(["--host", `http://127.0.0.1:${server.port}`]);
+    const host = desktop.run(["--host", server.url]);
     started.push(host);
     let errors = "";
     host.stderr.on("data", (d) => { errors += d; });
@@ -216,8 +173,9 @@ test("the desktop hosts, the page joins, a round is played through a server rest
       if (i + 1 === RESTART_AFTER) {
         await server.stop();
         await until("the host says it reconnects",
-                    () => desktop.title() === `Kestrate X - reconnecting to http://127.0.0.1:${server.port}/`);
-        await server.start();
+                    () => desktop.title() === `Kestrate X - reconnecting to ${server.url}`);
+        server = await startServer({folder: work, port: server.port});
+        servers.push(server);
         await until("the host back at the table", () => desktop.title() === "Kestrate X - playing Blue online");
         await until("the page back at the table", () => page.page.evaluate(
             () => /Your friend is here/.test(document.getElementById("kx-online-line").textContent)));
@@ -226,7 +184,7 @@ test("the desktop hosts, the page joins, a round is played through a server rest
     }
     // The round's record on the server is the moves both made.
     const id = new URL(invite).hash.match(/game=([0-9A-Z]{6})/)[1];
-    const table = await (await fetch(`http://127.0.0.1:${server.port}/api/games/${id}`)).json();
+    const table = await (await fetch(`${server.url}api/games/${id}`)).json();
     assert.equal(table.rounds[0].map, 5);
     assert.equal(table.rounds[0].moves.length, MOVES.length);
     assert.equal(table.rounds[0].result, "red");
@@ -248,10 +206,8 @@ test("the desktop hosts, the page joins, a round is played through a server rest
     });
   } finally {
     if (page) await page.close();
-    for (const s of started.reverse()) {
-      if (s instanceof Server) await s.stop();
-      else if (s.exitCode === null) s.kill("SIGTERM");
-    }
+    for (const s of started.reverse()) if (s.exitCode === null) s.kill("SIGTERM");
+    for (const s of servers) if (s.child.exitCode === null && s.child.signalCode === null) await s.stop();
     fs.rmSync(work, {recursive: true, force: true});
   }
 });
