@@ -134,7 +134,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
         return failed("option '--colour' takes red, blue or random, not '" + value + "'");
       }
       colour_given = true;
-    } else if (word.rfind(net::kLinkScheme, 0) == 0) {
+    } else if (net::has_link_scheme(word)) {
       // What a desktop hands over for a kestrate: link.
       if (line.options.online) return failed("only one link can be opened");
       std::optional<net::Link> link = net::parse_link(word, &error);

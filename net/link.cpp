@@ -187,6 +187,8 @@ std::string Link::url() const {
   return server.url() + "#game=" + game + (key ? "&key=" + *key : "");
 }
 
+bool has_link_scheme(const std::string& text) { return starts_with_no_case(text, kLinkScheme); }
+
 std::optional<Server> parse_server(const std::string& text, std::string* error) {
   std::optional<Parts> parts = split_address(text, error);
   if (!parts) return std::nullopt;

@@ -35,6 +35,9 @@ struct Link {
 // "kestrate:" followed by a page's link.
 constexpr const char* kLinkScheme = "kestrate:";
 
+// Whether `text` is a kestrate: link (the scheme in any case).
+bool has_link_scheme(const std::string& text);
+
 // A server given as http://, https://, ws:// or wss:// with an optional port
 // and path and nothing after them (no query, no fragment, no user).
 std::optional<Server> parse_server(const std::string& text, std::string* error);

@@ -119,15 +119,6 @@ class HeadlessBackend final : public Backend {
     wakes().changed.notify_all();
   }
 
-  void set_title(const char* title) override {
-    if (state().window_open) state().title = title;
-  }
-
-  bool set_clipboard_text(const char* text) override {
-    state().clipboard = text;
-    return true;
-  }
-
   int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
                   BoxIcon icon) override {
     State& s = state();

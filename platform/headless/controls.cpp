@@ -32,9 +32,6 @@ void reset(int screen_width, int screen_height) {
   wakes().pending = false;
 }
 
-const std::string& title() { return state().title; }
-const std::string& clipboard() { return state().clipboard; }
-
 void post_click(int x, int y) {
   push(NativeEvent::Kind::ButtonDown, 1, x, y);
   push(NativeEvent::Kind::ButtonUp, 1, x, y);

@@ -72,11 +72,6 @@ Colour pixel(int x, int y);
 int paint_count();
 bool window_open();
 
-// The window's title as set through platform/shell.h ("" while none was set),
-// and what was put on the clipboard.
-const std::string& title();
-const std::string& clipboard();
-
 // Writes a surface as an RGB PNG; false on failure.
 bool write_png(const Surface& surface, const std::string& path);
 

@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <vector>
 
 #include "platform/backend.h"
@@ -26,8 +25,6 @@ struct State {
   bool paced = false;
   bool counted = true;
   std::function<void(const Surface&)> present;
-  std::string title;
-  std::string clipboard;
 };
 
 State& state();

@@ -56,7 +56,8 @@ TEST(OnlineOptions, OnlineAndAKestrateLinkPlayTheLinksSeat) {
   for (const std::vector<std::string>& words :
        std::vector<std::vector<std::string>>{{"--online", kInvite},
                                              {"--online=" + kInvite, "--scale", "2"},
-                                             {"kestrate:" + kInvite}}) {
+                                             {"kestrate:" + kInvite},
+                                             {"KESTRATE:" + kInvite}}) {
     SCOPED_TRACE(::testing::PrintToString(words));
     const CommandLine line = parse(words);
     ASSERT_EQ(line.action, Action::Play) << line.error;
