@@ -101,6 +101,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       }
       line.options.level = static_cast<int>(level);
       level_given = true;
+      line.options.level_given = true;
     } else if (name == "--seed") {
       if (line.options.seed) return Failed("option '--seed' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
@@ -118,6 +119,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }
       line.options.scale = static_cast<int>(scale);
+    } else if (name == "--reset-settings") {
+      if (inline_value) return Failed("option '--reset-settings' takes no value");
+      if (line.options.reset_settings) return Failed("option '--reset-settings' is given twice");
+      line.options.reset_settings = true;
     } else if (word.rfind("-", 0) == 0 && word != "-") {
       return Failed("unknown option '" + name + "'");
     } else {
@@ -136,6 +141,9 @@ std::string Usage(const std::string& program) {
          " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
          "       " +
          program +
+         " --reset-settings [options]\n"
+         "       " +
+         program +
          " --help | --version\n"
          "Kestrate X, a board game for two players at one mouse.\n"
          "\n"
@@ -145,6 +153,8 @@ std::string Usage(const std::string& program) {
          "                       the same clicks replay the same game\n"
          "  --scale N            show every pixel of the game as N x N screen pixels\n"
          "                       (1 to 16; without it the picture fits the screen)\n"
+         "  --reset-settings     forget the choices remembered from the menu (the\n"
+         "                       opponent, the level, full screen)\n"
          "  --help               show this help and end\n"
          "  --version            show the version and end\n";
 }

@@ -19,6 +19,8 @@ struct Options {
   int level = kDefaultLevel;
   std::optional<std::uint64_t> seed;  // none: the computer's variety differs from run to run
   std::optional<int> scale;           // a whole display factor; none: the picture fits the screen
+  bool level_given = false;           // --level was on the command line
+  bool reset_settings = false;        // forget the choices remembered from the menu
 };
 
 struct CommandLine {

@@ -51,6 +51,7 @@ endforeach()
 # The backend's wait for input and the pauses yield to the browser (asyncify),
 # so the framework's blocking loop runs as it is. Quit runs the exit routine
 # with its static destruction, and the page learns of it.
+include(menu/menu.cmake)
 include(player/player.cmake)
 include(app/app.cmake)
 add_executable(kestrate_web app/main.cpp)

@@ -1,0 +1,18 @@
+// The game with its opponent and what the program puts around it, for the
+// build's screen: the desktop (play_desktop.cpp: the menu, remembered
+// settings, the window's title and full screen) or the page
+// (play_page.cpp: the page's control of the opponent).
+#pragma once
+
+#include <string>
+
+#include "app/options.h"
+
+namespace app {
+
+// Runs WinMain with the opponent the options (and, on the desktop, the
+// remembered settings) choose; answers its exit code. `program` names the
+// program in the lines it writes to standard error.
+int Play(const Options& options, const std::string& program);
+
+}  // namespace app
