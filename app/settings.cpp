@@ -37,14 +37,16 @@ bool ParseLine(const std::string& name, const std::string& value, Settings* s, s
     } else if (value == "computer-red") {
       s->computer = Colour::Red;
     } else {
-      return Fail(why, "opponent '" + value + "' is none of two-players, computer-blue, computer-red");
+      return Fail(why,
+                  "opponent '" + value + "' is none of two-players, computer-blue, computer-red");
     }
   } else if (name == "level") {
     if (value.size() != 1 || value[0] < '0' + kLowestLevel || value[0] > '0' + kHighestLevel)
       return Fail(why, "level '" + value + "' is not 1 to 5");
     s->level = value[0] - '0';
   } else if (name == "full-screen") {
-    if (value != "yes" && value != "no") return Fail(why, "full-screen '" + value + "' is not yes or no");
+    if (value != "yes" && value != "no")
+      return Fail(why, "full-screen '" + value + "' is not yes or no");
     s->full_screen = value == "yes";
   } else {
     return Fail(why, "unknown setting '" + name + "'");
@@ -75,7 +77,9 @@ std::optional<std::string> SettingsPath() {
 std::string FormatSettings(const Settings& s) {
   std::string text = "# Kestrate X: the choices made in its menu\n";
   text += "opponent=";
-  text += !s.computer ? "two-players" : *s.computer == Colour::Blue ? "computer-blue" : "computer-red";
+  text += !s.computer                   ? "two-players"
+          : *s.computer == Colour::Blue ? "computer-blue"
+                                        : "computer-red";
   text += "\nlevel=" + std::to_string(s.level);
   text += std::string("\nfull-screen=") + (s.full_screen ? "yes" : "no") + "\n";
   return text;

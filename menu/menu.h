@@ -13,8 +13,8 @@
 namespace menu {
 
 struct Actions {
-  std::function<Choices()> choices;           // what the menu shows as chosen
-  std::function<void(const Item&)> run;       // an item taken; on the loop thread, when idle
+  std::function<Choices()> choices;      // what the menu shows as chosen
+  std::function<void(const Item&)> run;  // an item taken; on the loop thread, when idle
 };
 
 // Installs the menu's input filter and idle observer: before any other

@@ -112,6 +112,21 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
   }
 }
 
+// --reset-settings goes with any game; --level says that it was given, so
+// that it, and only it, overrides the level remembered from the menu.
+TEST(CommandLine, ResetSettingsAndAGivenLevel) {
+  EXPECT_FALSE(Parse({}).options.reset_settings);
+  EXPECT_FALSE(Parse({"--computer", "red"}).options.level_given);
+  const CommandLine line = Parse({"--reset-settings", "--computer", "red", "--level", "3"});
+  EXPECT_EQ(line.action, Action::Play);
+  EXPECT_TRUE(line.options.reset_settings);
+  EXPECT_TRUE(line.options.level_given);
+  EXPECT_EQ(Parse({"--reset-settings=1"}).error, "option '--reset-settings' takes no value");
+  EXPECT_EQ(Parse({"--reset-settings", "--reset-settings"}).error,
+            "option '--reset-settings' is given twice");
+  EXPECT_NE(app::Usage("kx").find("--reset-settings"), std::string::npos);
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
   const std::string usage = app::Usage("kx");
   for (const char* word :
