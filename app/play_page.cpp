@@ -5,6 +5,7 @@
 #include "app/play.h"
 #include "app/session.h"
 #include "gui/GUI_BOT.h"
+#include "narration/page.h"
 #include "platform/platform.h"
 
 namespace app {
@@ -17,6 +18,7 @@ Session* g_session = nullptr;
 int Play(const Options& options, const std::string& /*program*/) {
   Session session(Opponent{options.computer, options.level, options.seed});
   session.Start();
+  narration::Install();
   g_session = &session;
   const int code = WinMain(1, 0, "", plat::kShowNormal);
   g_session = nullptr;

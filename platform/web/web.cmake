@@ -53,6 +53,7 @@ endforeach()
 # with its static destruction, and the page learns of it.
 include(menu/menu.cmake)
 include(player/player.cmake)
+include(narration/narration.cmake)
 include(app/app.cmake)
 add_executable(kestrate_web app/main.cpp)
 set_target_properties(kestrate_web PROPERTIES OUTPUT_NAME kestrate LINK_DEPENDS "${KX_WEB_FONT_FILES}")

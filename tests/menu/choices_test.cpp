@@ -24,10 +24,10 @@ TEST(MenuItems, EveryChoiceInOrderWithTheOnesInForceMarked) {
   c.level = 5;
   c.full_screen = true;
   const std::vector<Item> items = Items(c);
-  EXPECT_EQ(Labels(items), (std::vector<std::string>{
-                               "Two players", "The computer plays Blue", "The computer plays Red",
-                               "Level 1", "Level 2", "Level 3", "Level 4", "Level 5",
-                               "Full screen (F11)", "Help (F1)", "Quit"}));
+  EXPECT_EQ(Labels(items), (std::vector<std::string>{"Two players", "The computer plays Blue",
+                                                     "The computer plays Red", "Level 1", "Level 2",
+                                                     "Level 3", "Level 4", "Level 5",
+                                                     "Full screen (F11)", "Help (F1)", "Quit"}));
   EXPECT_EQ(Labels(items, true),
             (std::vector<std::string>{"The computer plays Red", "Level 5", "Full screen (F11)"}));
   EXPECT_EQ(items[7].level, 5);
