@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -31,6 +32,12 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The same reading, but each option at fault is left out (with its value)
+// and the rest read again, until what remains is good: for a page, whose
+// address is no command line a person typed. Each fault's line goes to
+// *left_out, in order. Never answers Error.
+CommandLine ParseForgiving(int argc, const char* const* argv, std::vector<std::string>* left_out);
 
 // The usage text, naming the program as `program`.
 std::string Usage(const std::string& program);

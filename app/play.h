@@ -10,6 +10,10 @@
 
 namespace app {
 
+// The command line as the build reads it: strictly on the desktop; on the
+// page, the address's parts at fault left out, and the page told of each.
+CommandLine ReadCommandLine(int argc, char** argv);
+
 // Runs WinMain with the opponent the options (and, on the desktop, the
 // remembered settings) choose; answers its exit code. `program` names the
 // program in the lines it writes to standard error.

@@ -115,6 +115,8 @@ Opponent FirstOpponent(const Options& options, const Settings& s) {
 
 }  // namespace
 
+CommandLine ReadCommandLine(int argc, char** argv) { return ParseCommandLine(argc, argv); }
+
 int Play(const Options& options, const std::string& program) {
   Desktop desktop;
   desktop.program = program;

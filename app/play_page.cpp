@@ -2,8 +2,12 @@
 // page's control, which plays from the next round (at once on the menu).
 #include <emscripten.h>
 
+#include <string>
+#include <vector>
+
 #include "app/play.h"
 #include "app/session.h"
+#include "game/GAME.h"
 #include "gui/GUI_BOT.h"
 #include "narration/page.h"
 #include "platform/platform.h"
@@ -13,7 +17,20 @@ namespace {
 
 Session* g_session = nullptr;
 
+// clang-format off
+EM_JS(void, kx_left_out, (const char* why), {
+  if (Module.onAddressLeftOut) Module.onAddressLeftOut(UTF8ToString(why));
+});
+// clang-format on
+
 }  // namespace
+
+CommandLine ReadCommandLine(int argc, char** argv) {
+  std::vector<std::string> left_out;
+  const CommandLine line = ParseForgiving(argc, argv, &left_out);
+  for (const std::string& why : left_out) kx_left_out(why.c_str());
+  return line;
+}
 
 int Play(const Options& options, const std::string& /*program*/) {
   Session session(Opponent{options.computer, options.level, options.seed});
@@ -29,12 +46,15 @@ int Play(const Options& options, const std::string& /*program*/) {
 }  // namespace app
 
 // The page's control: computer 0 for two players, 1 for Blue, 2 for Red.
-extern "C" EMSCRIPTEN_KEEPALIVE void kx_choose_opponent(int computer, int level) {
-  if (!app::g_session || level < app::kLowestLevel || level > app::kHighestLevel) return;
+// Answers 1 when the menu screen shows (the choice plays at once), else 0
+// (from the next round).
+extern "C" EMSCRIPTEN_KEEPALIVE int kx_choose_opponent(int computer, int level) {
+  if (!app::g_session || level < app::kLowestLevel || level > app::kHighestLevel) return 0;
   app::Opponent next = app::g_session->chosen();
   next.computer.reset();
   if (computer == 1) next.computer = app::Colour::Blue;
   if (computer == 2) next.computer = app::Colour::Red;
   next.level = level;
   app::g_session->Choose(next);
+  return turn == kChoosingMap ? 1 : 0;
 }

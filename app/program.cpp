@@ -23,7 +23,7 @@ std::string ProgramName(char** argv) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  const CommandLine line = ParseCommandLine(argc, argv);
+  const CommandLine line = ReadCommandLine(argc, argv);
   const std::string name = ProgramName(argv);
   switch (line.action) {
     case CommandLine::Action::Help:

@@ -34,8 +34,8 @@ std::string ToMove(Side side) { return std::string(Name(side)) + " to move."; }
 // The move `mover` made between two boards: the one cell it newly holds
 // that was empty, the piece it left (a jump) or the one it had selected (a
 // step), and the pieces it took. Empty when the boards show no single move.
-std::string MoveBetween(const engine::Position& before, const engine::Position& after,
-                        Side mover, int selected) {
+std::string MoveBetween(const engine::Position& before, const engine::Position& after, Side mover,
+                        int selected) {
   const std::uint64_t mine_before = PiecesOf(before, mover);
   const std::uint64_t mine_after = PiecesOf(after, mover);
   const std::uint64_t arrived = mine_after & Empty(before);
@@ -101,8 +101,7 @@ void Narrator::OnBoard(const GameView& view, int map, std::vector<std::string>* 
     said->push_back("Map " + std::to_string(map) + ". " + Scores(view.position));
     said->push_back(ToMove(view.to_move));
   } else if (view.to_move != last_->to_move) {
-    const std::string move =
-        MoveBetween(last_->position, view.position, last_->to_move, selected_);
+    const std::string move = MoveBetween(last_->position, view.position, last_->to_move, selected_);
     if (!move.empty()) said->push_back(move);
     said->push_back(Scores(view.position));
     said->push_back(ToMove(view.to_move));

@@ -27,7 +27,7 @@ class Narrator {
   void ToMenu(const player::GameView& view, std::vector<std::string>* said);
 
   std::optional<player::GameView> last_;
-  int selected_ = -1;    // the mover's selected piece, seen in an earlier look
+  int selected_ = -1;     // the mover's selected piece, seen in an earlier look
   bool blocked_ = false;  // the blocked player has been named
 };
 

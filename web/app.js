@@ -165,11 +165,18 @@
       else if (shown.mode === "sharp") copyToSharp(x, y, w, h);
       if (!painted) firstPaint();
     },
-    // Quit (or the window's end) ends the program; the page says so.
+    // Quit (or the window's end) ends the program; the page says so, and
+    // offers the start again that an installed app has no reload button for.
     onExit(code) {
       canvas.remove();
       sharp.remove();
-      say("Kestrate X has ended. Reload the page to play again.");
+      say("Kestrate X has ended.");
+      const again = document.createElement("button");
+      again.type = "button";
+      again.textContent = "Play again";
+      again.addEventListener("click", () => location.reload());
+      statusLine.append(document.createElement("br"), again);
+      again.focus();
       document.title = "Kestrate X has ended";
       window.Module.exitCode = code;
     },
@@ -190,9 +197,9 @@
     printErr: (text) => console.error(text),
   };
   layout();
-  // The opponent's control (it sets the program's command line), then the
-  // program, in this order.
-  for (const src of ["computer.js", "kestrate.js"]) {
+  // The opponent's control (it sets the program's command line), the page's
+  // words for screen readers, then the program, in this order.
+  for (const src of ["computer.js", "access.js", "kestrate.js"]) {
     const script = document.createElement("script");
     script.src = src;
     script.async = false;
