@@ -25,5 +25,5 @@ int main(int argc, char** argv) {
   // The menu first: the keys it takes while it shows reach no one else.
   menu::install();
   keyboard::install();
-  return app::RunProgram(argc, argv);
+  return app::run_program(argc, argv);
 }

@@ -61,7 +61,7 @@ CommandLine Failed(const std::string& why) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine parse_command_line(int argc, const char* const* argv) {
   Reader in;
   for (int i = 1; i < argc; ++i) in.words.emplace_back(argv[i] ? argv[i] : "");
   CommandLine line;
@@ -139,7 +139,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 namespace {
 
 // The word an error line names first, between its first pair of quotes.
-std::string NamedWord(const std::string& error) {
+std::string named_word(const std::string& error) {
   const std::size_t open = error.find('\'');
   const std::size_t close = open == std::string::npos ? open : error.find('\'', open + 1);
   return close == std::string::npos ? "" : error.substr(open + 1, close - open - 1);
@@ -148,7 +148,7 @@ std::string NamedWord(const std::string& error) {
 // Leaves out the option `name` (as "--name=value", or "--name" and the word
 // after it unless that is an option too), or the stray word `name`; false
 // when it is not there.
-bool LeaveOut(std::vector<std::string>* words, const std::string& name) {
+bool leave_out(std::vector<std::string>* words, const std::string& name) {
   const bool option = name.rfind("--", 0) == 0;
   for (auto at = words->begin(); at != words->end(); ++at) {
     if (*at != name && !(option && at->rfind(name + "=", 0) == 0)) continue;
@@ -162,20 +162,20 @@ bool LeaveOut(std::vector<std::string>* words, const std::string& name) {
 
 }  // namespace
 
-CommandLine ParseForgiving(int argc, const char* const* argv, std::vector<std::string>* left_out) {
+CommandLine parse_forgiving(int argc, const char* const* argv, std::vector<std::string>* left_out) {
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
   for (;;) {
     std::vector<const char*> line{"page"};
     for (const std::string& w : words) line.push_back(w.c_str());
-    const CommandLine read = ParseCommandLine(static_cast<int>(line.size()), line.data());
+    const CommandLine read = parse_command_line(static_cast<int>(line.size()), line.data());
     if (read.action != CommandLine::Action::Error) return read;
     left_out->push_back(read.error);
-    if (!LeaveOut(&words, NamedWord(read.error))) return CommandLine{};
+    if (!leave_out(&words, named_word(read.error))) return CommandLine{};
   }
 }
 
-std::string Usage(const std::string& program) {
+std::string usage(const std::string& program) {
   return "Usage: " + program +
          " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
          "       " +
@@ -198,6 +198,6 @@ std::string Usage(const std::string& program) {
          "  --version            show the version and end\n";
 }
 
-std::string VersionLine() { return std::string("kestrate (Kestrate X) ") + KX_VERSION + "\n"; }
+std::string version_line() { return std::string("kestrate (Kestrate X) ") + KX_VERSION + "\n"; }
 
 }  // namespace app

@@ -31,16 +31,16 @@ struct CommandLine {
   std::string error;  // for Error: what is wrong, in one line without the program's name
 };
 
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+CommandLine parse_command_line(int argc, const char* const* argv);
 
 // The same reading, but each option at fault is left out (with its value)
 // and the rest read again, until what remains is good: for a page, whose
 // address is no command line a person typed. Each fault's line goes to
 // *left_out, in order. Never answers Error.
-CommandLine ParseForgiving(int argc, const char* const* argv, std::vector<std::string>* left_out);
+CommandLine parse_forgiving(int argc, const char* const* argv, std::vector<std::string>* left_out);
 
 // The usage text, naming the program as `program`.
-std::string Usage(const std::string& program);
-std::string VersionLine();
+std::string usage(const std::string& program);
+std::string version_line();
 
 }  // namespace app

@@ -12,11 +12,11 @@ namespace app {
 
 // The command line as the build reads it: strictly on the desktop; on the
 // page, the address's parts at fault left out, and the page told of each.
-CommandLine ReadCommandLine(int argc, char** argv);
+CommandLine read_command_line(int argc, char** argv);
 
 // Runs WinMain with the opponent the options (and, on the desktop, the
 // remembered settings) choose; answers its exit code. `program` names the
 // program in the lines it writes to standard error.
-int Play(const Options& options, const std::string& program);
+int play(const Options& options, const std::string& program);
 
 }  // namespace app

@@ -27,14 +27,14 @@ struct Desktop {
   Session* session = nullptr;
   std::optional<std::uint64_t> seed;
 
-  void Remember() {
+  void remember() {
     std::string why;
-    if (path && !SaveSettings(*path, settings, &why))
+    if (path && !save_settings(*path, settings, &why))
       std::fprintf(stderr, "%s: the choices are not remembered: %s\n", program.c_str(),
                    why.c_str());
   }
 
-  menu::Choices Choices() const {
+  menu::Choices choices() const {
     menu::Choices c;
     const Opponent& o = session->chosen();
     c.opponent = !o.computer                   ? menu::Opponent::TwoPlayers
@@ -47,7 +47,7 @@ struct Desktop {
     return c;
   }
 
-  void Run(const menu::Item& item) {
+  void run(const menu::Item& item) {
     Opponent next = session->chosen();
     switch (item.command) {
       case menu::Command::Opponent:
@@ -55,20 +55,20 @@ struct Desktop {
         if (item.opponent == menu::Opponent::ComputerBlue) next.computer = Colour::Blue;
         if (item.opponent == menu::Opponent::ComputerRed) next.computer = Colour::Red;
         next.seed = seed;
-        session->Choose(next);
+        session->choose(next);
         settings.computer = next.computer;
-        Remember();
+        remember();
         break;
       case menu::Command::Level:
         next.level = item.level;
-        session->Choose(next);
+        session->choose(next);
         settings.level = item.level;
-        Remember();
+        remember();
         break;
       case menu::Command::FullScreen:
         if (plat::set_full_screen(!plat::full_screen())) {
           settings.full_screen = plat::full_screen();
-          Remember();
+          remember();
         }
         break;
       case menu::Command::Help:
@@ -90,22 +90,22 @@ Desktop* g_desktop = nullptr;
 
 // The remembered choices, or none (with a line on standard error when the
 // file is there but unusable, or cannot be forgotten).
-Settings Remembered(const Options& options, Desktop& d) {
+Settings remembered(const Options& options, Desktop& d) {
   if (!d.path) return Settings{};
   std::string why;
   if (options.reset_settings) {
-    if (!ForgetSettings(*d.path, &why))
+    if (!forget_settings(*d.path, &why))
       std::fprintf(stderr, "%s: the settings are not forgotten: %s\n", d.program.c_str(),
                    why.c_str());
     return Settings{};
   }
-  const Settings s = LoadSettings(*d.path, &why);
+  const Settings s = load_settings(*d.path, &why);
   if (!why.empty()) std::fprintf(stderr, "%s: %s\n", d.program.c_str(), why.c_str());
   return s;
 }
 
 // The command line's choice for the run, else the remembered one.
-Opponent FirstOpponent(const Options& options, const Settings& s) {
+Opponent first_opponent(const Options& options, const Settings& s) {
   Opponent o;
   o.computer = options.computer ? options.computer : s.computer;
   o.level = options.level_given ? options.level : s.level;
@@ -115,20 +115,20 @@ Opponent FirstOpponent(const Options& options, const Settings& s) {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv) { return ParseCommandLine(argc, argv); }
+CommandLine read_command_line(int argc, char** argv) { return parse_command_line(argc, argv); }
 
-int Play(const Options& options, const std::string& program) {
+int play(const Options& options, const std::string& program) {
   Desktop desktop;
   desktop.program = program;
-  desktop.path = SettingsPath();
-  desktop.settings = Remembered(options, desktop);
+  desktop.path = settings_path();
+  desktop.settings = remembered(options, desktop);
   desktop.seed = options.seed;
-  Session session(FirstOpponent(options, desktop.settings));
+  Session session(first_opponent(options, desktop.settings));
   desktop.session = &session;
   g_desktop = &desktop;
-  session.Start();
-  menu::set_actions(menu::Actions{[] { return g_desktop->Choices(); },
-                                  [](const menu::Item& item) { g_desktop->Run(item); }});
+  session.start();
+  menu::set_actions(menu::Actions{[] { return g_desktop->choices(); },
+                                  [](const menu::Item& item) { g_desktop->run(item); }});
   // Full screen once the window is there: the first look after its showing.
   if (desktop.settings.full_screen) {
     auto pending = std::make_shared<bool>(true);
@@ -140,7 +140,7 @@ int Play(const Options& options, const std::string& program) {
   const int code = WinMain(1, 0, "", plat::kShowNormal);
   menu::set_actions(menu::Actions{});
   g_desktop = nullptr;
-  session.Stop();
+  session.stop();
   return code;
 }
 

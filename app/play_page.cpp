@@ -25,21 +25,21 @@ EM_JS(void, kx_left_out, (const char* why), {
 
 }  // namespace
 
-CommandLine ReadCommandLine(int argc, char** argv) {
+CommandLine read_command_line(int argc, char** argv) {
   std::vector<std::string> left_out;
-  const CommandLine line = ParseForgiving(argc, argv, &left_out);
+  const CommandLine line = parse_forgiving(argc, argv, &left_out);
   for (const std::string& why : left_out) kx_left_out(why.c_str());
   return line;
 }
 
-int Play(const Options& options, const std::string& /*program*/) {
+int play(const Options& options, const std::string& /*program*/) {
   Session session(Opponent{options.computer, options.level, options.seed});
-  session.Start();
-  narration::Install();
+  session.start();
+  narration::install();
   g_session = &session;
   const int code = WinMain(1, 0, "", plat::kShowNormal);
   g_session = nullptr;
-  session.Stop();
+  session.stop();
   return code;
 }
 
@@ -55,6 +55,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int kx_choose_opponent(int computer, int level) 
   if (computer == 1) next.computer = app::Colour::Blue;
   if (computer == 2) next.computer = app::Colour::Red;
   next.level = level;
-  app::g_session->Choose(next);
+  app::g_session->choose(next);
   return turn == kChoosingMap ? 1 : 0;
 }

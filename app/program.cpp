@@ -13,7 +13,7 @@
 namespace app {
 namespace {
 
-std::string ProgramName(char** argv) {
+std::string program_name(char** argv) {
   const std::string given = argv && argv[0] ? argv[0] : "";
   const std::size_t slash = given.rfind('/');
   const std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
@@ -22,24 +22,24 @@ std::string ProgramName(char** argv) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv) {
-  const CommandLine line = ReadCommandLine(argc, argv);
-  const std::string name = ProgramName(argv);
+int run_program(int argc, char** argv) {
+  const CommandLine line = read_command_line(argc, argv);
+  const std::string name = program_name(argv);
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(Usage(name).c_str(), stdout);
+      std::fputs(usage(name).c_str(), stdout);
       return 0;
     case CommandLine::Action::Version:
-      std::fputs(VersionLine().c_str(), stdout);
+      std::fputs(version_line().c_str(), stdout);
       return 0;
     case CommandLine::Action::Error:
-      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), Usage(name).c_str());
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usage(name).c_str());
       return 2;
     case CommandLine::Action::Play:
       break;
   }
   if (line.options.scale) plat::force_display_scale(*line.options.scale);
-  return Play(line.options, name);
+  return play(line.options, name);
 }
 
 }  // namespace app

@@ -19,37 +19,37 @@ namespace {
 // with the first look at the game, once the window exists.
 Session* g_running = nullptr;
 
-void StopAtExit() {
-  if (g_running) g_running->Stop();
+void stop_at_exit() {
+  if (g_running) g_running->stop();
   g_running = nullptr;
 }
 
-std::unique_ptr<player::ComputerPlayer> MakeComputer(const Opponent& o) {
+std::unique_ptr<player::ComputerPlayer> make_computer(const Opponent& o) {
   if (!o.computer) return nullptr;
   const engine::Side side = *o.computer == Colour::Blue ? engine::Side::Blue : engine::Side::Red;
   player::Level level;
   level.level = o.level;
   level.seed = o.seed;
-  return std::make_unique<player::ComputerPlayer>(side, player::MakeWorker(level));
+  return std::make_unique<player::ComputerPlayer>(side, player::make_worker(level));
 }
 
 }  // namespace
 
-std::string TitleFor(const Opponent& o) {
+std::string title_for(const Opponent& o) {
   if (!o.computer) return "";
   const char* you = *o.computer == Colour::Blue ? "Red" : "Blue";
   return std::string("Kestrate X - you play ") + you + " against the computer, level " +
          std::to_string(o.level);
 }
 
-Session::Session(const Opponent& first) : playing_(first), computer_(MakeComputer(first)) {}
+Session::Session(const Opponent& first) : playing_(first), computer_(make_computer(first)) {}
 
 Session::~Session() {
-  Stop();
+  stop();
   if (g_running == this) g_running = nullptr;
 }
 
-void Session::Start() {
+void Session::start() {
   if (started_) return;
   started_ = true;
   g_running = this;
@@ -57,19 +57,19 @@ void Session::Start() {
   plat::add_idle_observer([this, registered]() mutable {
     if (!registered) {
       registered = true;
-      std::atexit(StopAtExit);
+      std::atexit(stop_at_exit);
     }
-    OnIdle();
+    on_idle();
   });
   plat::add_input_filter(
-      [this](const plat::NativeEvent& event) { return !computer_ || computer_->Passes(event); });
+      [this](const plat::NativeEvent& event) { return !computer_ || computer_->passes(event); });
 }
 
-void Session::Stop() {
-  if (computer_) computer_->Uninstall();
+void Session::stop() {
+  if (computer_) computer_->uninstall();
 }
 
-void Session::Choose(const Opponent& next) {
+void Session::choose(const Opponent& next) {
   if (next == chosen()) return;
   if (next == playing_) {
     chosen_.reset();
@@ -78,20 +78,20 @@ void Session::Choose(const Opponent& next) {
   }
 }
 
-void Session::OnIdle() {
+void Session::on_idle() {
   // The menu screen is between rounds: a waiting choice starts there.
   if (chosen_ && turn == kChoosingMap) {
     const Opponent next = *chosen_;
     chosen_.reset();
-    Switch(next);
+    switch_to(next);
   }
-  plat::set_window_title(TitleFor(playing_));
-  if (computer_) computer_->OnIdle();
+  plat::set_window_title(title_for(playing_));
+  if (computer_) computer_->on_idle();
 }
 
-void Session::Switch(const Opponent& next) {
-  if (computer_) computer_->Uninstall();
-  computer_ = MakeComputer(next);
+void Session::switch_to(const Opponent& next) {
+  if (computer_) computer_->uninstall();
+  computer_ = make_computer(next);
   playing_ = next;
 }
 

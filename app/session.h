@@ -24,7 +24,7 @@ struct Opponent {
 };
 
 // The title for an opponent: the game's own ("") for two players.
-std::string TitleFor(const Opponent& opponent);
+std::string title_for(const Opponent& opponent);
 
 class Session {
  public:
@@ -36,20 +36,20 @@ class Session {
 
   // Installs the session's idle observer and input filter, which pass each
   // look and each input on to the computer that plays. Once.
-  void Start();
+  void start();
   // Stops the computer's worker (at exit too, from any state).
-  void Stop();
+  void stop();
 
   // A new opponent: from the next idle look if the menu screen shows, else
   // from the one after the next round's menu shows.
-  void Choose(const Opponent& next);
+  void choose(const Opponent& next);
   const Opponent& playing() const { return playing_; }
   const Opponent& chosen() const { return chosen_ ? *chosen_ : playing_; }
   bool change_waits() const { return chosen_.has_value(); }
 
  private:
-  void OnIdle();
-  void Switch(const Opponent& next);
+  void on_idle();
+  void switch_to(const Opponent& next);
 
   Opponent playing_;
   std::optional<Opponent> chosen_;  // waits for the menu screen

@@ -24,20 +24,20 @@ struct Settings {
 
 // The settings file's path from the environment; none when neither
 // XDG_CONFIG_HOME nor HOME names an absolute folder.
-std::optional<std::string> SettingsPath();
+std::optional<std::string> settings_path();
 
 // The text of a file and back. Parse answers false, with what is wrong in
 // *why, for anything but the lines Format writes (in any order, comments and
 // blank lines aside).
-std::string FormatSettings(const Settings& settings);
-bool ParseSettings(const std::string& text, Settings* out, std::string* why);
+std::string format_settings(const Settings& settings);
+bool parse_settings(const std::string& text, Settings* out, std::string* why);
 
 // The settings at `path`: the defaults when there is no file; the defaults
 // and one line in *complaint when the file cannot be read or is damaged.
-Settings LoadSettings(const std::string& path, std::string* complaint);
+Settings load_settings(const std::string& path, std::string* complaint);
 // Writes them (the folder made if need be); false with the reason in *why.
-bool SaveSettings(const std::string& path, const Settings& settings, std::string* why);
+bool save_settings(const std::string& path, const Settings& settings, std::string* why);
 // Forgets them: the file removed (no file is no error).
-bool ForgetSettings(const std::string& path, std::string* why);
+bool forget_settings(const std::string& path, std::string* why);
 
 }  // namespace app

@@ -5,7 +5,7 @@
 namespace menu {
 namespace {
 
-Item OpponentItem(Opponent o, const char* label, const Choices& c) {
+Item opponent_item(Opponent o, const char* label, const Choices& c) {
   Item item;
   item.command = Command::Opponent;
   item.opponent = o;
@@ -14,7 +14,7 @@ Item OpponentItem(Opponent o, const char* label, const Choices& c) {
   return item;
 }
 
-Item CommandItem(Command command, const char* label, bool separated = false) {
+Item command_item_of(Command command, const char* label, bool separated = false) {
   Item item;
   item.command = command;
   item.label = label;
@@ -24,10 +24,10 @@ Item CommandItem(Command command, const char* label, bool separated = false) {
 
 }  // namespace
 
-std::vector<Item> Items(const Choices& c) {
-  std::vector<Item> items{OpponentItem(Opponent::TwoPlayers, "Two players", c),
-                          OpponentItem(Opponent::ComputerBlue, "The computer plays Blue", c),
-                          OpponentItem(Opponent::ComputerRed, "The computer plays Red", c)};
+std::vector<Item> items_for(const Choices& c) {
+  std::vector<Item> items{opponent_item(Opponent::TwoPlayers, "Two players", c),
+                          opponent_item(Opponent::ComputerBlue, "The computer plays Blue", c),
+                          opponent_item(Opponent::ComputerRed, "The computer plays Red", c)};
   if (c.change_waits) {
     Item note;
     note.label = "(a new opponent plays from the next round)";
@@ -43,16 +43,16 @@ std::vector<Item> Items(const Choices& c) {
     items.push_back(item);
   }
   // Online play takes its place here once the program offers it.
-  if (c.online) items.push_back(CommandItem(Command::Online, "Play a friend online", true));
-  Item full = CommandItem(Command::FullScreen, "Full screen (F11)", !c.online);
+  if (c.online) items.push_back(command_item_of(Command::Online, "Play a friend online", true));
+  Item full = command_item_of(Command::FullScreen, "Full screen (F11)", !c.online);
   full.marked = c.full_screen;
   items.push_back(full);
-  items.push_back(CommandItem(Command::Help, "Help (F1)"));
-  items.push_back(CommandItem(Command::Quit, "Quit", true));
+  items.push_back(command_item_of(Command::Help, "Help (F1)"));
+  items.push_back(command_item_of(Command::Quit, "Quit", true));
   return items;
 }
 
-int Step(const std::vector<Item>& items, int from, int direction) {
+int step(const std::vector<Item>& items, int from, int direction) {
   const int n = static_cast<int>(items.size());
   if (n == 0) return -1;
   int at = from < 0 ? (direction > 0 ? -1 : n) : from;
@@ -63,7 +63,7 @@ int Step(const std::vector<Item>& items, int from, int direction) {
   return -1;
 }
 
-Layout Lay(const std::vector<Item>& items, int text_height, int widest_label) {
+Layout lay(const std::vector<Item>& items, int text_height, int widest_label) {
   Layout l;
   l.line = text_height + 6;
   int y = kPadding;
@@ -77,7 +77,7 @@ Layout Lay(const std::vector<Item>& items, int text_height, int widest_label) {
   return l;
 }
 
-int ItemAt(const Layout& l, int x, int y) {
+int item_at(const Layout& l, int x, int y) {
   if (x < kPadding || x >= l.width - kPadding) return -1;
   for (std::size_t i = 0; i < l.tops.size(); ++i) {
     if (y >= l.tops[i] && y < l.tops[i] + l.line) return static_cast<int>(i);
@@ -85,7 +85,7 @@ int ItemAt(const Layout& l, int x, int y) {
   return -1;
 }
 
-Place PlaceAt(int x, int y, int width, int height, int client_width, int client_height) {
+Place place_at(int x, int y, int width, int height, int client_width, int client_height) {
   Place p;
   p.left = std::max(0, std::min(x, client_width - width));
   p.top = std::max(0, std::min(y, client_height - height));

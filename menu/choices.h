@@ -34,11 +34,11 @@ struct Item {
 constexpr int kLowestLevel = 1;
 constexpr int kHighestLevel = 5;
 
-std::vector<Item> Items(const Choices& choices);
+std::vector<Item> items_for(const Choices& choices);
 
 // The selectable item one step up (-1) or down (+1) from `from`, wrapping
 // round; from -1 (nothing selected) down is the first and up the last.
-int Step(const std::vector<Item>& items, int from, int direction);
+int step(const std::vector<Item>& items, int from, int direction);
 
 // The panel's layout for a line height: each item's row from the panel's
 // top, and the whole height.
@@ -51,9 +51,9 @@ struct Layout {
 constexpr int kPadding = 4;      // round the items, inside the border
 constexpr int kRuleSpace = 5;    // above a group's first item
 constexpr int kMarkColumn = 18;  // left of the labels, where the mark goes
-Layout Lay(const std::vector<Item>& items, int text_height, int widest_label);
+Layout lay(const std::vector<Item>& items, int text_height, int widest_label);
 // The item at panel point (x, y); -1 for none (the border, a rule, outside).
-int ItemAt(const Layout& layout, int x, int y);
+int item_at(const Layout& layout, int x, int y);
 
 // Where the panel goes for a pointer at (x, y) in a client area: its corner
 // at the pointer, moved left and up as far as it must to stay inside.
@@ -61,6 +61,6 @@ struct Place {
   int left = 0;
   int top = 0;
 };
-Place PlaceAt(int x, int y, int width, int height, int client_width, int client_height);
+Place place_at(int x, int y, int width, int height, int client_width, int client_height);
 
 }  // namespace menu

@@ -95,12 +95,12 @@ void open(int x, int y, bool by_keyboard) {
   State& m = state();
   const plat::Surface* client = plat::window_surface();
   if (!m.actions.choices || !client) return;
-  m.items = Items(m.actions.choices());
+  m.items = items_for(m.actions.choices());
   int widest = 0;
   for (const Item& item : m.items) widest = std::max(widest, plat::panel_text_width(item.label));
-  m.layout = Lay(m.items, plat::panel_text_height(), widest);
-  m.place = PlaceAt(x, y, m.layout.width, m.layout.height, client->width, client->height);
-  m.selected = by_keyboard ? Step(m.items, -1, 1) : -1;
+  m.layout = lay(m.items, plat::panel_text_height(), widest);
+  m.place = place_at(x, y, m.layout.width, m.layout.height, client->width, client->height);
+  m.selected = by_keyboard ? step(m.items, -1, 1) : -1;
   m.open = true;
   show();
 }
@@ -121,7 +121,7 @@ void select(int index) {
 
 int item_under(int x, int y) {
   const State& m = state();
-  return ItemAt(m.layout, x - m.place.left, y - m.place.top);
+  return item_at(m.layout, x - m.place.left, y - m.place.top);
 }
 
 bool inside(int x, int y) {
@@ -140,16 +140,16 @@ void key_while_open(int key) {
   State& m = state();
   switch (key) {
     case plat::kKeyUp:
-      select(Step(m.items, m.selected, -1));
+      select(step(m.items, m.selected, -1));
       break;
     case plat::kKeyDown:
-      select(Step(m.items, m.selected, 1));
+      select(step(m.items, m.selected, 1));
       break;
     case plat::kKeyHome:
-      select(Step(m.items, -1, 1));
+      select(step(m.items, -1, 1));
       break;
     case plat::kKeyEnd:
-      select(Step(m.items, -1, -1));
+      select(step(m.items, -1, -1));
       break;
     case plat::kKeyReturn:
     case plat::kKeySpace:

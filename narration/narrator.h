@@ -20,11 +20,11 @@ class Narrator {
  public:
   // The sentences for what changed since the last look; none when nothing
   // did. `map` is the map being played (0 before any).
-  std::vector<std::string> Look(const player::GameView& view, int map);
+  std::vector<std::string> look(const player::GameView& view, int map);
 
  private:
-  void OnBoard(const player::GameView& view, int map, std::vector<std::string>* said);
-  void ToMenu(const player::GameView& view, std::vector<std::string>* said);
+  void on_board(const player::GameView& view, int map, std::vector<std::string>* said);
+  void to_menu(const player::GameView& view, std::vector<std::string>* said);
 
   std::optional<player::GameView> last_;
   int selected_ = -1;     // the mover's selected piece, seen in an earlier look
@@ -32,9 +32,9 @@ class Narrator {
 };
 
 // "c3" for cell index 18.
-std::string CellName(int index);
+std::string cell_name(int index);
 // The board as eight lines, row 1 first, then the scores and whose turn it
 // is; on the menu, that no board is up.
-std::string BoardInWords(const player::GameView& view);
+std::string board_in_words(const player::GameView& view);
 
 }  // namespace narration

@@ -22,12 +22,12 @@ EM_JS(void, kx_board_words, (const char* text), {
 });
 // clang-format on
 
-void Observe() {
+void observe() {
   static Narrator narrator;
   static std::string board;
-  const player::GameView view = player::ReadGame();
-  for (const std::string& sentence : narrator.Look(view, map)) kx_say(sentence.c_str());
-  const std::string words = BoardInWords(view);
+  const player::GameView view = player::read_game();
+  for (const std::string& sentence : narrator.look(view, map)) kx_say(sentence.c_str());
+  const std::string words = board_in_words(view);
   if (words != board) {
     board = words;
     kx_board_words(board.c_str());
@@ -36,6 +36,6 @@ void Observe() {
 
 }  // namespace
 
-void Install() { plat::add_idle_observer(Observe); }
+void install() { plat::add_idle_observer(observe); }
 
 }  // namespace narration

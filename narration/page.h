@@ -4,6 +4,6 @@
 namespace narration {
 
 // Installs the idle observer that tells the page what changed.
-void Install();
+void install();
 
 }  // namespace narration

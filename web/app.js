@@ -56,8 +56,11 @@
 
   const canRun = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function" &&
                  WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+  // The opponent's control (page.html) is of no use without the game.
+  const hideControl = () => { document.getElementById("kx-computer").hidden = true; };
   if (!canRun) {
     canvas.remove();
+    hideControl();
     say("Kestrate X cannot run in this browser: it needs WebAssembly, which this browser " +
         "does not offer or has turned off. A current version of any major browser runs it.");
     return;
@@ -170,6 +173,7 @@
     onExit(code) {
       canvas.remove();
       sharp.remove();
+      hideControl();
       say("Kestrate X has ended.");
       const again = document.createElement("button");
       again.type = "button";

@@ -1,9 +1,9 @@
 // Play against the computer in the page: ?computer=red|blue&level=1-5 (and
 // &seed=N) become the program's command line, which the program checks as on
-// the desktop (leaving out, and saying, what it cannot use). A small control
-// in the page's corner, beside the game's area, changes the opponent: at once
-// on the menu screen, else from the next round, without a reload; the
-// address follows, so that a reload keeps the choice.
+// the desktop (leaving out, and saying, what it cannot use). The control in
+// the page's corner, beside the game's area (page.html), changes the
+// opponent: at once on the menu screen, else from the next round, without a
+// reload; the address follows, so that a reload keeps the choice.
 "use strict";
 (function () {
   const query = new URLSearchParams(window.location.search);
@@ -13,27 +13,11 @@
   }
   Module.arguments = args;
 
-  const form = document.createElement("form");
-  form.id = "kx-computer";
-  form.setAttribute("aria-label", "Opponent");
-  // Legible and easy to hit on a phone: 16 px text, controls 44 px high.
-  form.style.cssText = "position:fixed;right:8px;bottom:8px;font:16px sans-serif;" +
-      "background:#fff;border:1px solid #888;padding:4px 6px;display:flex;flex-wrap:wrap;" +
-      "gap:6px;align-items:center;max-width:calc(100vw - 32px);";
-  const control = "font:inherit;min-height:44px;min-width:44px;";
-  const who = document.createElement("select");
-  who.name = "computer";
-  who.setAttribute("aria-label", "Who plays");
-  who.style.cssText = control;
-  const asked = ["red", "blue"].includes(query.get("computer")) ? query.get("computer") : "";
-  for (const [value, text] of [["", "Two players"], ["blue", "Computer plays Blue"],
-                               ["red", "Computer plays Red"]]) {
-    who.add(new Option(text, value, false, asked === value));
-  }
-  const level = document.createElement("select");
-  level.name = "level";
-  level.setAttribute("aria-label", "Computer level");
-  level.style.cssText = control;
+  const form = document.getElementById("kx-computer");
+  const who = form.elements.computer;
+  const level = form.elements.level;
+  const outcome = document.getElementById("kx-computer-outcome");
+  if (["red", "blue"].includes(query.get("computer"))) who.value = query.get("computer");
   const askedLevel = /^[1-5]$/.test(query.get("level")) ? query.get("level") : "3";
   for (let n = 1; n <= 5; n++) {
     level.add(new Option("Level " + n, String(n), false, askedLevel === String(n)));
@@ -42,14 +26,6 @@
   const followWho = () => { level.disabled = !who.value; };
   who.addEventListener("change", followWho);
   followWho();
-  const play = document.createElement("button");
-  play.type = "submit";
-  play.textContent = "Start";
-  play.style.cssText = control + "padding:0 12px;";
-  const outcome = document.createElement("span");
-  outcome.id = "kx-computer-outcome";
-  outcome.setAttribute("role", "status");
-  form.append(who, level, play, outcome);
   form.addEventListener("submit", (e) => {
     e.preventDefault();
     const next = new URLSearchParams();
@@ -69,6 +45,4 @@
     history.replaceState(null, "", location.pathname + search);
     outcome.textContent = now ? "Playing now." : "From the next round.";
   });
-  const place = () => document.body.appendChild(form);
-  if (document.body) place(); else document.addEventListener("DOMContentLoaded", place);
 })();

@@ -18,7 +18,7 @@ CommandLine Parse(std::vector<std::string> words) {
   words.insert(words.begin(), "kestrate");
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return app::parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
 struct Good {
@@ -124,11 +124,11 @@ TEST(CommandLine, ResetSettingsAndAGivenLevel) {
   EXPECT_EQ(Parse({"--reset-settings=1"}).error, "option '--reset-settings' takes no value");
   EXPECT_EQ(Parse({"--reset-settings", "--reset-settings"}).error,
             "option '--reset-settings' is given twice");
-  EXPECT_NE(app::Usage("kx").find("--reset-settings"), std::string::npos);
+  EXPECT_NE(app::usage("kx").find("--reset-settings"), std::string::npos);
 }
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
-  const std::string usage = app::Usage("kx");
+  const std::string usage = app::usage("kx");
   for (const char* word :
        {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help", "--version"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
@@ -189,7 +189,7 @@ TEST(ForgivingCommandLine, EachFaultIsLeftOutAndTheRestStands) {
     for (const std::string& w : c.words) argv.push_back(w.c_str());
     std::vector<std::string> left_out;
     const app::CommandLine line =
-        app::ParseForgiving(static_cast<int>(argv.size()), argv.data(), &left_out);
+        app::parse_forgiving(static_cast<int>(argv.size()), argv.data(), &left_out);
     EXPECT_EQ(line.action, app::CommandLine::Action::Play);
     EXPECT_EQ(line.options.computer, c.computer);
     EXPECT_EQ(line.options.level, c.level);

@@ -10,7 +10,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input_hooks.h"
 #include "platform/presentation.h"
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -21,24 +21,24 @@ using app::Opponent;
 const char kGameTitle[] = "Kestrate X            by the Kestrate X authors";
 
 TEST(Session, TheTitleSaysWhoPlaysWhom) {
-  EXPECT_EQ(app::TitleFor(Opponent{}), "");
-  EXPECT_EQ(app::TitleFor(Opponent{Colour::Blue, 3, {}}),
+  EXPECT_EQ(app::title_for(Opponent{}), "");
+  EXPECT_EQ(app::title_for(Opponent{Colour::Blue, 3, {}}),
             "Kestrate X - you play Red against the computer, level 3");
-  EXPECT_EQ(app::TitleFor(Opponent{Colour::Red, 5, {}}),
+  EXPECT_EQ(app::title_for(Opponent{Colour::Red, 5, {}}),
             "Kestrate X - you play Blue against the computer, level 5");
 }
 
 TEST(Session, OnTheMenuANewOpponentPlaysAtOnceInMidRoundFromTheNextRound) {
   plat::clear_input_hooks();
   app::Session session(Opponent{});
-  session.Start();
+  session.start();
   const Opponent blue{Colour::Blue, 1, 7};
   const Opponent red{Colour::Red, 2, 7};
   RunProgram({
       [&] {
         EXPECT_EQ(plat::window_title(), kGameTitle);
         ASSERT_EQ(turn, kChoosingMap);
-        session.Choose(blue);
+        session.choose(blue);
         plat::headless::post_expose();  // any input: the next idle look
       },
       [&] {
@@ -49,7 +49,7 @@ TEST(Session, OnTheMenuANewOpponentPlaysAtOnceInMidRoundFromTheNextRound) {
       },
       [&] {
         ASSERT_NE(turn, kChoosingMap);
-        session.Choose(red);
+        session.choose(red);
         plat::headless::post_expose();
       },
       [&] {
@@ -67,12 +67,12 @@ TEST(Session, OnTheMenuANewOpponentPlaysAtOnceInMidRoundFromTheNextRound) {
         EXPECT_EQ(session.playing(), red);
         EXPECT_FALSE(session.change_waits());
         EXPECT_EQ(plat::window_title(), "Kestrate X - you play Blue against the computer, level 2");
-        session.Choose(Opponent{});
+        session.choose(Opponent{});
         plat::headless::post_expose();
       },
       [&] { EXPECT_EQ(plat::window_title(), kGameTitle); },
   });
-  session.Stop();
+  session.stop();
   plat::clear_input_hooks();
 }
 

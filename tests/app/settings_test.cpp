@@ -28,7 +28,7 @@ class SettingsFile : public ::testing::Test {
   void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
   void Write(const std::string& text) {
     std::string why;
-    ASSERT_TRUE(app::SaveSettings(path_, Settings{}, &why)) << why;
+    ASSERT_TRUE(app::save_settings(path_, Settings{}, &why)) << why;
     std::ofstream(path_, std::ios::binary) << text;
   }
   std::string dir_;
@@ -39,9 +39,9 @@ TEST_F(SettingsFile, WhatIsSavedIsLoadedBack) {
   for (const Settings& s : {Settings{Colour::Red, 5, true}, Settings{Colour::Blue, 1, false},
                             Settings{std::nullopt, 4, true}}) {
     std::string why;
-    ASSERT_TRUE(app::SaveSettings(path_, s, &why)) << why;
+    ASSERT_TRUE(app::save_settings(path_, s, &why)) << why;
     std::string complaint;
-    EXPECT_EQ(app::LoadSettings(path_, &complaint), s);
+    EXPECT_EQ(app::load_settings(path_, &complaint), s);
     EXPECT_EQ(complaint, "");
   }
   // Private to the user, and no temporary file left beside it.
@@ -53,7 +53,7 @@ TEST_F(SettingsFile, WhatIsSavedIsLoadedBack) {
 
 TEST_F(SettingsFile, NoFileIsTheDefaultsWithoutAWord) {
   std::string complaint = "x";
-  EXPECT_EQ(app::LoadSettings(path_, &complaint), Settings{});
+  EXPECT_EQ(app::load_settings(path_, &complaint), Settings{});
   EXPECT_EQ(complaint, "");
 }
 
@@ -73,7 +73,7 @@ TEST_F(SettingsFile, ADamagedFileIsIgnoredWholeWithOneLine) {
   for (const auto& c : cases) {
     Write(c.text);
     std::string complaint;
-    EXPECT_EQ(app::LoadSettings(path_, &complaint), Settings{}) << c.text;
+    EXPECT_EQ(app::load_settings(path_, &complaint), Settings{}) << c.text;
     EXPECT_NE(complaint.find("the settings in " + path_ + " are damaged ("), std::string::npos)
         << complaint;
     EXPECT_NE(complaint.find(c.why), std::string::npos) << complaint;
@@ -81,44 +81,44 @@ TEST_F(SettingsFile, ADamagedFileIsIgnoredWholeWithOneLine) {
   }
   Write(std::string(5000, '#'));
   std::string complaint;
-  EXPECT_EQ(app::LoadSettings(path_, &complaint), Settings{});
+  EXPECT_EQ(app::load_settings(path_, &complaint), Settings{});
   EXPECT_NE(complaint.find("it is too large"), std::string::npos) << complaint;
 }
 
 TEST_F(SettingsFile, CommentsBlankLinesAndAnyOrderAreFine) {
   Write("# mine\n\nfull-screen=yes\nlevel=2\nopponent=computer-blue\n");
   std::string complaint;
-  EXPECT_EQ(app::LoadSettings(path_, &complaint), (Settings{Colour::Blue, 2, true}));
+  EXPECT_EQ(app::load_settings(path_, &complaint), (Settings{Colour::Blue, 2, true}));
   EXPECT_EQ(complaint, "");
 }
 
 TEST_F(SettingsFile, ForgettingRemovesTheFileAndNoFileIsNoError) {
   Write("level=2\n");
   std::string why;
-  EXPECT_TRUE(app::ForgetSettings(path_, &why));
+  EXPECT_TRUE(app::forget_settings(path_, &why));
   EXPECT_NE(access(path_.c_str(), F_OK), 0);
-  EXPECT_TRUE(app::ForgetSettings(path_, &why)) << why;
+  EXPECT_TRUE(app::forget_settings(path_, &why)) << why;
 }
 
 TEST_F(SettingsFile, AFolderThatCannotBeMadeIsReportedNotFatal) {
   std::ofstream(dir_ + "/file") << "x";
   std::string why;
-  EXPECT_FALSE(app::SaveSettings(dir_ + "/file/kestrate/settings", Settings{}, &why));
+  EXPECT_FALSE(app::save_settings(dir_ + "/file/kestrate/settings", Settings{}, &why));
   EXPECT_NE(why.find(dir_ + "/file"), std::string::npos) << why;
 }
 
-TEST(SettingsPath, FromTheEnvironment) {
+TEST(settings_path, FromTheEnvironment) {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
   const std::string saved_config = config ? config : "", saved_home = home ? home : "";
   setenv("XDG_CONFIG_HOME", "/c", 1);
   setenv("HOME", "/h", 1);
-  EXPECT_EQ(app::SettingsPath().value_or(""), "/c/kestrate/settings");
+  EXPECT_EQ(app::settings_path().value_or(""), "/c/kestrate/settings");
   setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored, as the convention says
-  EXPECT_EQ(app::SettingsPath().value_or(""), "/h/.config/kestrate/settings");
+  EXPECT_EQ(app::settings_path().value_or(""), "/h/.config/kestrate/settings");
   unsetenv("XDG_CONFIG_HOME");
   unsetenv("HOME");
-  EXPECT_FALSE(app::SettingsPath());
+  EXPECT_FALSE(app::settings_path());
   if (config) setenv("XDG_CONFIG_HOME", saved_config.c_str(), 1);
   if (home) setenv("HOME", saved_home.c_str(), 1);
 }

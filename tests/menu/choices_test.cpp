@@ -23,7 +23,7 @@ TEST(MenuItems, EveryChoiceInOrderWithTheOnesInForceMarked) {
   c.opponent = Opponent::ComputerRed;
   c.level = 5;
   c.full_screen = true;
-  const std::vector<Item> items = Items(c);
+  const std::vector<Item> items = items_for(c);
   EXPECT_EQ(Labels(items), (std::vector<std::string>{"Two players", "The computer plays Blue",
                                                      "The computer plays Red", "Level 1", "Level 2",
                                                      "Level 3", "Level 4", "Level 5",
@@ -38,7 +38,7 @@ TEST(MenuItems, AWaitingChangeIsSaidAndOnlineHasItsPlace) {
   Choices c;
   c.change_waits = true;
   c.online = true;
-  const std::vector<Item> items = Items(c);
+  const std::vector<Item> items = items_for(c);
   EXPECT_EQ(items[3].label, "(a new opponent plays from the next round)");
   EXPECT_FALSE(items[3].selectable());
   EXPECT_EQ(items[9].label, "Play a friend online");
@@ -48,38 +48,38 @@ TEST(MenuItems, AWaitingChangeIsSaidAndOnlineHasItsPlace) {
 TEST(MenuItems, TheArrowsWrapRoundAndSkipTheNote) {
   Choices c;
   c.change_waits = true;
-  const std::vector<Item> items = Items(c);
+  const std::vector<Item> items = items_for(c);
   const int last = static_cast<int>(items.size()) - 1;
-  EXPECT_EQ(Step(items, -1, 1), 0);
-  EXPECT_EQ(Step(items, -1, -1), last);
-  EXPECT_EQ(Step(items, 2, 1), 4);  // over the note
-  EXPECT_EQ(Step(items, 4, -1), 2);
-  EXPECT_EQ(Step(items, last, 1), 0);
-  EXPECT_EQ(Step(items, 0, -1), last);
+  EXPECT_EQ(step(items, -1, 1), 0);
+  EXPECT_EQ(step(items, -1, -1), last);
+  EXPECT_EQ(step(items, 2, 1), 4);  // over the note
+  EXPECT_EQ(step(items, 4, -1), 2);
+  EXPECT_EQ(step(items, last, 1), 0);
+  EXPECT_EQ(step(items, 0, -1), last);
 }
 
 TEST(MenuLayout, RowsRulesAndHits) {
-  const std::vector<Item> items = Items(Choices{});
-  const Layout l = Lay(items, 16, 100);
+  const std::vector<Item> items = items_for(Choices{});
+  const Layout l = lay(items, 16, 100);
   EXPECT_EQ(l.line, 22);
   EXPECT_EQ(l.tops[0], kPadding);
   EXPECT_EQ(l.tops[3], kPadding + 3 * 22 + kRuleSpace);  // Level 1 starts a group
   EXPECT_EQ(l.width, kPadding + kMarkColumn + 100 + 12 + kPadding);
-  EXPECT_EQ(ItemAt(l, 10, kPadding), 0);
-  EXPECT_EQ(ItemAt(l, 10, kPadding + 22), 1);
-  EXPECT_EQ(ItemAt(l, 10, l.tops[3] - 1), -1);  // on the rule
-  EXPECT_EQ(ItemAt(l, 0, kPadding), -1);        // on the border
-  EXPECT_EQ(ItemAt(l, 10, l.height - 1), -1);
+  EXPECT_EQ(item_at(l, 10, kPadding), 0);
+  EXPECT_EQ(item_at(l, 10, kPadding + 22), 1);
+  EXPECT_EQ(item_at(l, 10, l.tops[3] - 1), -1);  // on the rule
+  EXPECT_EQ(item_at(l, 0, kPadding), -1);        // on the border
+  EXPECT_EQ(item_at(l, 10, l.height - 1), -1);
 }
 
 TEST(MenuLayout, ThePanelStaysInsideTheWindow) {
-  const Place inside = PlaceAt(100, 50, 200, 300, 690, 600);
+  const Place inside = place_at(100, 50, 200, 300, 690, 600);
   EXPECT_EQ(inside.left, 100);
   EXPECT_EQ(inside.top, 50);
-  const Place corner = PlaceAt(680, 590, 200, 300, 690, 600);
+  const Place corner = place_at(680, 590, 200, 300, 690, 600);
   EXPECT_EQ(corner.left, 490);
   EXPECT_EQ(corner.top, 300);
-  const Place tiny = PlaceAt(10, 10, 200, 300, 100, 100);  // larger than the window: its corner
+  const Place tiny = place_at(10, 10, 200, 300, 100, 100);  // larger than the window: its corner
   EXPECT_EQ(tiny.left, 0);
   EXPECT_EQ(tiny.top, 0);
 }

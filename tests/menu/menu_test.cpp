@@ -14,7 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input_hooks.h"
 #include "platform/overlay.h"
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ void RightClick(int x, int y) {
 // The point inside item `index` of the panel shown now.
 geometry::Point ItemPoint(int index) {
   const plat::OverlayPanel* p = plat::overlay_panel();
-  const std::vector<menu::Item> items = menu::Items(menu::Choices{});
+  const std::vector<menu::Item> items = menu::items_for(menu::Choices{});
   int widest = 0;
   for (const auto& i : items) widest = std::max(widest, plat::panel_text_width(i.label));
-  const menu::Layout l = menu::Lay(items, plat::panel_text_height(), widest);
+  const menu::Layout l = menu::lay(items, plat::panel_text_height(), widest);
   return {p->left + 30, p->top + l.tops[static_cast<std::size_t>(index)] + 3};
 }
 

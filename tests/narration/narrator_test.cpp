@@ -11,7 +11,7 @@
 
 #include "game/GAME.h"
 #include "platform/input_hooks.h"
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ class Narration : public ::testing::Test {
   void SetUp() override {
     plat::clear_input_hooks();
     plat::add_idle_observer([this] {
-      for (const std::string& s : narrator_.Look(player::ReadGame(), map)) said_.push_back(s);
+      for (const std::string& s : narrator_.look(player::read_game(), map)) said_.push_back(s);
     });
   }
   void TearDown() override { plat::clear_input_hooks(); }
@@ -115,14 +115,14 @@ TEST_F(Narration, ABlockedPlayerIsNamedOnceWhileTheFillRuns) {
   });
 }
 
-TEST(BoardInWords, RowByRowWithRunsOfLikeCells) {
+TEST(board_in_words, RowByRowWithRunsOfLikeCells) {
   player::GameView view;
   view.turn = kAwaitingSelection;
   view.to_move = engine::Side::Blue;
   view.position.red = 1ull << engine::cell(1, 1);
   view.position.blue = 1ull << engine::cell(8, 8);
   view.position.rocks = 1ull << engine::cell(4, 4) | 1ull << engine::cell(5, 4);
-  const std::string words = narration::BoardInWords(view);
+  const std::string words = narration::board_in_words(view);
   EXPECT_EQ(words,
             "Row 1: a red, b to h empty.\n"
             "Row 2: a to h empty.\n"
@@ -134,8 +134,8 @@ TEST(BoardInWords, RowByRowWithRunsOfLikeCells) {
             "Row 8: a to g empty, h blue.\n"
             "Red 1, Blue 1. Blue to move.");
   view.turn = kChoosingMap;
-  EXPECT_EQ(narration::BoardInWords(view), "The menu is showing: there is no board yet.");
-  EXPECT_EQ(narration::CellName(engine::cell(3, 5)), "c5");
+  EXPECT_EQ(narration::board_in_words(view), "The menu is showing: there is no board yet.");
+  EXPECT_EQ(narration::cell_name(engine::cell(3, 5)), "c5");
 }
 
 }  // namespace
