@@ -50,6 +50,9 @@
       notice.append(document.createElement("span"), close);
       document.body.append(notice);
     }
+    // Above the opponent's control in the same corner, never over it.
+    const control = document.getElementById("kx-computer");
+    notice.style.bottom = (control && !control.hidden ? control.offsetHeight + 16 : 8) + "px";
     const text = notice.firstChild;
     text.textContent = (text.textContent ? text.textContent + " " : "Left out of this address, " +
                         "which plays as without it: ") + inAddressTerms(why) + ".";
