@@ -132,6 +132,13 @@ quit_by_menu "--level run"
 expect "the command line changed nothing remembered" "$(grep -v '^#' "$settings" | tr '\n' ' ')" \
   "opponent=computer-red level=5 full-screen=no "
 
+echo "# Full screen remembered: the next start fills the screen"
+printf 'full-screen=yes\n' >"$settings"
+start_game
+wait_until 10 full_is 1024x768 && pass "the window fills the screen at start" ||
+  fail "the remembered full screen did not come back"
+quit_by_menu "full-screen run"
+
 echo "# A damaged file: ignored with one line"
 echo "level=9" >"$settings"
 start_game
