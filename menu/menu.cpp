@@ -37,7 +37,7 @@ struct State {
   Place place;
   int selected = -1;
   bool shift = false;
-  bool swallow_release = false;  // the release of a click that closed the menu
+  bool swallow_release = false;  // the release of the press that opened or closed the menu
   std::optional<Item> due;       // taken, runs when idle
 };
 
@@ -190,22 +190,27 @@ bool on_key(const NativeEvent& ev) {
 bool on_button(const NativeEvent& ev) {
   State& m = state();
   const bool down = ev.kind == NativeEvent::Kind::ButtonDown;
+  // The release of a press that opened or closed the menu is that press's:
+  // where a panel near the window's edge lies under the pointer, it must not
+  // take the item there.
+  if (!down && m.swallow_release) {
+    m.swallow_release = false;
+    return false;
+  }
   if (!m.open) {
-    if (m.swallow_release && !down) {
-      m.swallow_release = false;
-      return false;
-    }
     if (ev.button != 3) return true;
-    if (down) open(ev.x, ev.y, false);
+    if (down) {
+      open(ev.x, ev.y, false);
+      m.swallow_release = true;
+    }
     return false;
   }
   if (!inside(ev.x, ev.y)) {
     // A click outside closes the menu and does nothing else; a right press
     // outside opens it anew there.
-    close();
-    if (down && ev.button == 3) {
-      open(ev.x, ev.y, false);
-    } else if (down) {
+    if (down) {
+      close();
+      if (ev.button == 3) open(ev.x, ev.y, false);
       m.swallow_release = true;
     }
     return false;

@@ -150,6 +150,24 @@ TEST_F(ProgramMenu, AClickTakesAnItemAndOneOutsideOnlyClosesIt) {
   });
 }
 
+// Near the window's corner the panel moves to stay inside and lies under
+// the pointer: the opening click's release takes nothing.
+TEST_F(ProgramMenu, TheReleaseOfTheOpeningClickTakesNothing) {
+  RunProgram({
+      [] {
+        const plat::Surface& client = plat::headless::surface();
+        RightClick(client.width - 5, client.height - 5);
+      },
+      [&] {
+        EXPECT_TRUE(menu::is_open());
+        const plat::OverlayPanel* p = plat::overlay_panel();
+        ASSERT_NE(p, nullptr);
+        EXPECT_LT(p->left, plat::headless::surface().width - 5);
+        EXPECT_TRUE(taken_.empty());
+      },
+  });
+}
+
 TEST_F(ProgramMenu, F1AndF11ActWithoutIt) {
   RunProgram({
       [] { post_key(kF1); },
