@@ -15,9 +15,10 @@
 #include "gui/GUI_BOT.h"
 #include "net/create_table.h"
 #include "net/socket_client.h"
+#include "platform/clipboard.h"
 #include "platform/input_hooks.h"
 #include "platform/platform.h"
-#include "platform/shell.h"
+#include "platform/presentation.h"
 #include "player/online_seat.h"
 
 namespace app {
@@ -168,7 +169,7 @@ class OnlineRun {
   }
 
   void retitle() {
-    if (shown_) plat::set_window_title(title_for(standing_));
+    if (shown_) plat::set_window_title(online_title(standing_));
   }
 
   net::Link link_;

@@ -11,7 +11,7 @@ std::string with(const std::string& what) { return std::string(kName) + " - " + 
 
 }  // namespace
 
-std::string title_for(const Standing& standing) {
+std::string online_title(const Standing& standing) {
   if (!standing.connected) {
     return with((standing.ever_connected ? "reconnecting to " : "connecting to ") +
                 standing.server);

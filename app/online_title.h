@@ -16,6 +16,6 @@ struct Standing {
   std::string invite;  // the invite link to hand out, "" when this run has none
   std::string server;  // the server's address, for the lines without a table yet
 };
-std::string title_for(const Standing& standing);
+std::string online_title(const Standing& standing);
 
 }  // namespace app

@@ -41,7 +41,7 @@ TEST(OnlineTitle, SaysWhereTheTableStands) {
       {at(false, true, Friend::Here), "Kestrate X - reconnecting to http://127.0.0.1:8080/"},
       {watching, "Kestrate X - watching online"},
   };
-  for (const auto& [standing, title] : cases) EXPECT_EQ(app::title_for(standing), title);
+  for (const auto& [standing, title] : cases) EXPECT_EQ(app::online_title(standing), title);
 }
 
 }  // namespace

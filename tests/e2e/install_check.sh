@@ -31,7 +31,7 @@ done
 # The installed binary is the game: without a display it says so and ends.
 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER timeout 20 "$binary" >/dev/null 2>"$prefix/err"
 expect "installed binary without a display" "$? $(sed 's/ (SDL: .*)$//' "$prefix/err")" \
-  "1 kestrate: cannot open the window: no display: DISPLAY is not set"
+  "1 kestrate: cannot open the window: no display: X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set, so there is no Wayland compositor to find"
 
 # The desktop entry: valid, and naming the installed binary, the installed
 # icon and the class of the game's window, so a launcher and a task bar find
@@ -49,7 +49,11 @@ expect "Exec names the installed binary" "$(key Exec)" "$(basename "$binary") %u
 expect "the link type it opens" "$(key MimeType)" "x-scheme-handler/kestrate;"
 expect "the action to play against the computer" \
   "$(key Actions) / $(key Name 'Desktop Action computer') / $(key Exec 'Desktop Action computer')" \
-  "computer;online; / Play against the computer / $(basename "$binary") --computer blue --level 3"
+  "computer;computer-red;computer-strongest;online; / Play against the computer / $(basename "$binary") --computer blue --level 3"
+expect "the action to play against the computer as Red" \
+  "$(key Exec 'Desktop Action computer-red')" "$(basename "$binary") --computer red --level 3"
+expect "the action to play against the strongest computer" \
+  "$(key Exec 'Desktop Action computer-strongest')" "$(basename "$binary") --computer blue --level 5"
 expect "the action to play a friend online" \
   "$(key Name 'Desktop Action online') / $(key Exec 'Desktop Action online')" \
   "Play a friend online / $(basename "$binary") --host"
