@@ -12,6 +12,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -89,7 +90,11 @@ int Serve(const server::ServerOptions& o) {
   const std::string shown_host = address.is_v6() ? "[" + address.to_string() + "]"
                                                  : address.to_string();
 
-  server::Hub hub(*store, LogLine, o.limits);
+  // One batch per turn of the loop: the flush is posted behind the reads
+  // already waiting, so the moves they bring share one commit.
+  server::Hub* batches = nullptr;
+  server::Hub hub(*store, LogLine, o.limits, [&] { net::post(io, [&] { batches->flush(); }); });
+  batches = &hub;
   store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
   net::ip::tcp::endpoint bound;
@@ -134,6 +139,7 @@ int Serve(const server::ServerOptions& o) {
   std::printf("serving %s\n", ctx.listen_url.c_str());
   std::fflush(stdout);
   io.run();
+  hub.flush();
   store.reset();  // closed before the process ends, as a clean stop
   LogLine("stopped");
   return 0;
