@@ -209,6 +209,9 @@ test("the server killed and started again, and a page reloaded, in mid-round: bo
     const record = await watcher.page.goto(`${server.url}api/games/${table.game}/record`);
     assert.match(record.headers()["content-type"], /^text\/plain/);
     assert.doesNotMatch(await record.text(), /kx-canvas/);
+    // A link to a table the server does not have says so.
+    await watcher.page.goto(`${server.url}#game=22222A&key=${"A".repeat(43)}`);
+    await untilStatus(watcher, /There is no table 22222A on this server\./);
   } finally {
     for (const game of pages) await game.close();
     await server.stop();
