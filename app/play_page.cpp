@@ -35,11 +35,11 @@ CommandLine read_command_line(int argc, char** argv) {
 }
 
 int play(const Options& options, const std::string& /*program*/) {
-  // A page opened with a table's link plays its seat there, whatever else
-  // the address asks for. (Quit's exit needs no handler: the page's seat has
-  // no thread.)
+  // A page opened with a table's link plays its seat there, in place of any
+  // opponent. (Quit's exit needs no handler: the page's seat has no thread.)
   if (std::unique_ptr<player::OnlineSeat> seat = player::make_page_seat()) {
     seat->install();
+    narration::install();
     return WinMain(1, 0, "", plat::kShowNormal);
   }
   Session session(Opponent{options.computer, options.level, options.seed});

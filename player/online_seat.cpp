@@ -67,18 +67,12 @@ OnlineSeat::OnlineSeat(std::string game, std::string key, Link link, std::unique
 OnlineSeat::~OnlineSeat() { uninstall(); }
 
 void OnlineSeat::install() {
-  installed_ = true;
-  observer_ = plat::add_idle_observer([this] { on_idle(); });
-  filter_ =
-      plat::add_input_filter([this](const plat::NativeEvent& event) { return passes(event); });
+  hooks_.install([this] { on_idle(); },
+                 [this](const plat::NativeEvent& event) { return passes(event); });
 }
 
 void OnlineSeat::uninstall() {
-  if (installed_) {
-    plat::remove_input_hook(observer_);
-    plat::remove_input_hook(filter_);
-    installed_ = false;
-  }
+  hooks_.uninstall();
   if (clock_) clock_->shutdown();
 }
 
@@ -428,8 +422,7 @@ void OnlineSeat::click_due(std::uint64_t token, int x, int y) {
 
 void OnlineSeat::post_expected(Point at) {
   active_ = true;
-  expected_.push_back(at);
-  plat::post_synthetic_click(at.x, at.y);
+  expected_.post(at);
 }
 
 void OnlineSeat::reset() {
@@ -453,11 +446,7 @@ bool OnlineSeat::passes(const plat::NativeEvent& event) {
   std::lock_guard<std::mutex> held(lock_);
   if (event.synthetic) {
     // Only what this plan posted, in order; anything older is stale.
-    if (expected_.empty() || !(expected_.front() == Point{event.x, event.y}) || event.button != 1) {
-      return false;
-    }
-    if (event.kind == plat::NativeEvent::Kind::ButtonUp) expected_.pop_front();
-    return true;
+    return expected_.take(event);
   }
   if (in_quit_area(event.x, event.y)) return true;
   const GameView view = read_game();

@@ -42,6 +42,7 @@
 #include "platform/input_hooks.h"
 #include "player/game_view.h"
 #include "player/online_frames.h"
+#include "player/seat_clicks.h"
 #include "player/worker.h"
 
 namespace player {
@@ -159,9 +160,7 @@ class OnlineSeat {
   const std::string game_;
   Link link_;
   std::unique_ptr<Worker> clock_;
-  bool installed_ = false;
-  plat::HookId observer_ = 0;
-  plat::HookId filter_ = 0;
+  SeatHooks hooks_;
 
   std::mutex lock_;  // the connection's and the clock's threads meet the loop here
   std::deque<Event> inbox_;
@@ -182,7 +181,7 @@ class OnlineSeat {
   int posted_round_ = 0;  // the table's round whose map the seat clicked
   std::optional<engine::Move> replaying_;
   bool click_scheduled_ = false;
-  std::deque<Point> expected_;  // synthetic clicks posted and not yet passed
+  PostedClicks expected_;  // synthetic clicks posted and not yet passed
 };
 
 }  // namespace player

@@ -190,14 +190,49 @@ test("the server killed and started again, and a page reloaded, in mid-round: bo
     await shows(host, 9);
     await untilStatus(host, /You play Red .* Your turn\./);
     await untilStatus(invite, /Your friend is here\./);
+    // A watcher sees the table live; its clicks change nothing.
+    const watcher = await openSeat(table.watch);
+    pages.push(watcher);
+    await shows(watcher, 9);
+    await untilStatus(watcher, /Watching table .*: Red is here, Blue is here\. 1 watching\./);
+    await untilStatus(host, /1 watching\./);
+    await watcher.page.mouse.click(...cell(2, 4));
     await play(9, 11);
     await shows(host, 11);
     await shows(invite, 11);
+    await shows(watcher, 11);
     for (const game of pages) assert.deepEqual(game.errors, []);
+    // The page's service worker keeps the page, never the server's answers:
+    // the table's record opened in a page it controls comes from the server.
+    await watcher.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                                       {timeout: 30000});
+    const record = await watcher.page.goto(`${server.url}api/games/${table.game}/record`);
+    assert.match(record.headers()["content-type"], /^text\/plain/);
+    assert.doesNotMatch(await record.text(), /kx-canvas/);
+    // A link to a table the server does not have says so.
+    await watcher.page.goto(`${server.url}#game=22222A&key=${"A".repeat(43)}`);
+    await untilStatus(watcher, /There is no table 22222A on this server\./);
   } finally {
     for (const game of pages) await game.close();
     await server.stop();
   }
   fs.rmSync(folder, {recursive: true, force: true});
   fs.rmSync(server.folder, {recursive: true, force: true});
+});
+
+test("without the game's server the page plays as before and says online play needs one", async () => {
+  // The page from a plain file server: no API, no socket.
+  const game = await openGame();
+  try {
+    await game.page.click("#kx-online-start");
+    await untilStatus(game, /Online play needs a connection/);
+    assert.equal(await game.page.evaluate(() => window.kxOnline.seatLink()), null);
+    await game.click(...MAP_SQUARE[1]);
+    await game.click(...cell(1, 1));
+    await game.click(...cell(2, 2));
+    assert.deepEqual(await game.pixel(...cell(2, 2)), [255, 0, 0]);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
 });

@@ -69,6 +69,8 @@
   // The program compiles as it arrives, while the scripts load and run: left
   // to kestrate.js, it would start only once both scripts had run.
   const program = compileProgram("kestrate.wasm");
+  // Its failure is handled once kestrate.js asks for it; failing sooner is no page error.
+  program.catch(() => {});
 
   // In the sharp mode this canvas, at the blown-up size, is what is seen;
   // the game's canvas stays beneath it and takes the input.

@@ -13,6 +13,7 @@
   const KEY = /^[A-Za-z0-9_-]{43}$/;
   const FIRST_DELAY = 500;   // ms before the first reconnect; doubled each time
   const LAST_DELAY = 15000;
+  const FINAL = ["no_table", "bad_key", "version"];  // refusals a retry cannot mend
 
   // The table and key of a link's fragment, or null.
   function readFragment(hash) {
@@ -177,6 +178,12 @@
       status(s) {
         last = s;
         if (s.connected) delay = FIRST_DELAY;
+        // A table or key the server does not know stays unknown: no more tries.
+        if (!s.joined && FINAL.includes(s.errorCode)) {
+          ended = true;
+          if (timer) clearTimeout(timer);
+          if (socket) socket.close(1000);
+        }
         if (seat.key && s.key && s.key !== seat.key && KEY.test(s.key)) {
           // A claimed invite: this seat's own key from now on.
           seat.key = s.key;
