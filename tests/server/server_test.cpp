@@ -250,6 +250,7 @@ TEST_F(ServerTest, HttpErrorsSayWhatWasWrong) {
     int status;
   } cases[] = {
       {"GET", "/api/health", "", 200},
+      {"HEAD", "/api/health", "", 200},
       {"GET", "/api/nothing", "", 404},
       {"GET", "/api/games/ZZZZZZ", "", 404},
       {"GET", "/api/games/ZZZZZZ/record", "", 404},
@@ -269,6 +270,27 @@ TEST_F(ServerTest, HttpErrorsSayWhatWasWrong) {
     }
     EXPECT_EQ(a.headers.at("x-content-type-options"), "nosniff");
   }
+}
+
+TEST_F(ServerTest, AHeadIsAnsweredWithoutABodyOnAKeptConnection) {
+  Start();
+  namespace net = boost::asio;
+  net::io_context io;
+  net::ip::tcp::socket socket(io);
+  socket.connect({net::ip::make_address("127.0.0.1"), server->port()});
+  net::write(socket, net::buffer(std::string("HEAD /api/health HTTP/1.1\r\nHost: x\r\n\r\n"
+                                             "GET /api/health HTTP/1.1\r\nHost: x\r\n"
+                                             "Connection: close\r\n\r\n")));
+  std::string all;
+  boost::system::error_code ec;
+  char buffer[4096];
+  for (std::size_t n; (n = socket.read_some(net::buffer(buffer), ec)) > 0 && !ec;)
+    all.append(buffer, n);
+  EXPECT_EQ(all.find("HTTP/1.1 200"), 0u) << all;
+  const std::size_t second = all.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, std::string::npos) << all;
+  EXPECT_EQ(all.substr(second - 4, 4), "\r\n\r\n") << "the HEAD's answer ends at its headers";
+  EXPECT_EQ(all.substr(all.size() - 6), "\r\n\r\nok");
 }
 
 TEST_F(ServerTest, KilledInMidRoundItComesBackWithEveryMove) {
