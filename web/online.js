@@ -4,8 +4,8 @@
 // the installed app opened again resumes it. The program plays the seat
 // (player/online_seat.h); this script holds the socket, reconnects it with
 // backoff, and shows the seat's status in a line beside the game. Without a
-// link the page plays as before, and its control gains "Play a friend
-// online", which creates a table and opens its host link.
+// link the page plays as before, with a button "Play a friend online" in
+// that place, which creates a table and opens its host link.
 "use strict";
 (function () {
   const STORE = "kestrate-online";
@@ -83,7 +83,7 @@
   panel.id = "kx-online";
   panel.setAttribute("role", "status");
   panel.setAttribute("aria-live", "polite");
-  panel.style.cssText = "position:fixed;right:8px;top:8px;max-width:300px;font:13px sans-serif;" +
+  panel.style.cssText = "position:fixed;right:8px;top:8px;max-width:300px;font:16px sans-serif;" +
       "background:#fff;border:1px solid #888;padding:4px 6px;";
   panel.hidden = true;
   const line = document.createElement("span");
@@ -97,6 +97,7 @@
   copy.type = "button";
   copy.id = "kx-online-copy";
   copy.textContent = "Copy the link";
+  copy.style.cssText = "font:inherit;min-height:44px;padding:0 12px;";
   copy.addEventListener("click", () => {
     invite.select();
     const done = () => { copy.textContent = "Copied"; };
@@ -126,6 +127,7 @@
 
   function say(text, inviteLink) {
     line.textContent = text;
+    line.style.display = text ? "block" : "none";
     inviteBox.hidden = !inviteLink;
     if (inviteLink && invite.value !== inviteLink) {
       invite.value = inviteLink;
@@ -263,6 +265,7 @@
   start.type = "button";
   start.id = "kx-online-start";
   start.textContent = "Play a friend online";
+  start.style.cssText = "font:inherit;min-height:44px;padding:0 12px;";
   start.addEventListener("click", async () => {
     start.disabled = true;
     try {
@@ -288,19 +291,17 @@
     }
   });
 
-  const place = () => {
+  // Beside the game, not inside the opponent's control (whose keys and
+  // buttons are its own); at a table the status line takes its place.
+  const place = (atTable) => {
     document.body.append(panel);
-    const control = document.getElementById("kx-computer");
-    if (control) {
-      control.append(" ", start);
-    } else {
-      panel.prepend(start);
-      panel.hidden = false;
-    }
+    if (atTable) return;
+    panel.prepend(start);
+    panel.hidden = false;
   };
 
   window.kxOnline = {seatLink: () => null};
   const seat = chooseSeat();
   if (seat) play(seat);
-  if (document.body) place(); else document.addEventListener("DOMContentLoaded", place);
+  if (document.body) place(seat); else document.addEventListener("DOMContentLoaded", () => place(seat));
 })();
