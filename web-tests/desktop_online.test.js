@@ -194,6 +194,10 @@ test("the desktop hosts, the page joins, a round is played through a server rest
     const link = await page.page.getAttribute("#kx-online-desktop", "href");
     assert.match(link, new RegExp(`^kestrate:http://127\\.0\\.0\\.1:${server.port}/#game=${id}&key=`));
     await page.close();
+    // A page at no table offers no desktop link.
+    page = await openGame({url: server.url});
+    assert.equal(await page.page.locator("#kx-online-desktop").isVisible(), false);
+    await page.close();
     page = null;
     const friend = desktop.run([link]);
     started.push(friend);

@@ -112,18 +112,21 @@
   inviteBox.hidden = true;
   // "Open in the desktop game": this seat, with its current key, as a kestrate:
   // link, which the desktop program's entry registers.
+  // (In a box of its own: a display style on the link would show it hidden.)
   const desktop = document.createElement("a");
   desktop.id = "kx-online-desktop";
   desktop.textContent = "Open in the desktop game";
-  desktop.style.cssText = "display:block;margin-top:4px;";
-  desktop.hidden = true;
+  const desktopBox = document.createElement("div");
+  desktopBox.style.cssText = "margin-top:4px;";
+  desktopBox.append(desktop);
+  desktopBox.hidden = true;
   const desktopLink = () => {
     const link = window.kxOnline && window.kxOnline.seatLink();
-    desktop.hidden = !link;
+    desktopBox.hidden = !link;
     if (link) desktop.href = "kestrate:" + link;
   };
   desktop.addEventListener("click", desktopLink);
-  panel.append(line, inviteBox, desktop);
+  panel.append(line, inviteBox, desktopBox);
 
   function say(text, inviteLink) {
     line.textContent = text;
