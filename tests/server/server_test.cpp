@@ -177,6 +177,7 @@ TEST_F(ServerTest, EveryRefusalOnceChangingNothing) {
   EXPECT_EQ(CodeOf(stranger, "{\"type\":"), "bad_frame");
   EXPECT_EQ(CodeOf(stranger, R"({"type":"hello","version":2,"game":"X"})"), "version");
   EXPECT_EQ(CodeOf(stranger, server::hello_frame("ZZZZZZ", std::nullopt)), "no_table");
+  EXPECT_EQ(CodeOf(stranger, server::hello_frame("Z\nforged", std::nullopt)), "no_table");
   EXPECT_EQ(CodeOf(stranger, server::hello_frame(t.game, "not-a-key")), "bad_key");
   EXPECT_EQ(CodeOf(stranger, server::hello_frame(other_game, t.host_key)), "bad_key");
   EXPECT_EQ(CodeOf(stranger, std::string(5000, ' ')), "too_big");
@@ -213,8 +214,10 @@ TEST_F(ServerTest, EveryRefusalOnceChangingNothing) {
     too_fast += a->at("code") == "too_fast";
   }
   EXPECT_GT(too_fast, 0);
-  EXPECT_NE(server->log().find("refused from 127.0.0.1 at table " + t.game + ": too_fast"),
+  const std::string log = server->log();
+  EXPECT_NE(log.find("refused from 127.0.0.1 at table " + t.game + ": too_fast"),
             std::string::npos);
+  EXPECT_NE(log.find("no table Z?forged"), std::string::npos) << "one line, whatever was sent";
 }
 
 TEST_F(ServerTest, TheLimitsOfAnAddressAndOfAnOrigin) {
