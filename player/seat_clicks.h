@@ -17,8 +17,7 @@ class SeatHooks {
  public:
   ~SeatHooks() { uninstall(); }
   // The idle observer and the input filter, on the loop thread.
-  void install(std::function<void()> on_idle,
-               std::function<bool(const plat::NativeEvent&)> passes);
+  void install(std::function<void()> on_idle, std::function<bool(const plat::NativeEvent&)> passes);
   // Removes them; safe when not installed.
   void uninstall();
 
