@@ -67,7 +67,7 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_KEEP    ?= 1
 FUZZ_CXX     ?= $(shell command -v clang++-14 || command -v clang++)
-FUZZERS      := string game server
+FUZZERS      := string game server frames
 fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) $(CMAKE_WERROR) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
