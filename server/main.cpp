@@ -115,7 +115,15 @@ int Serve(const server::ServerOptions& o) {
   // One batch per turn of the loop: the flush is posted behind the reads
   // already waiting, so the moves they bring share one commit.
   server::Hub* batches = nullptr;
-  server::Hub hub(*store, LogLine, o.limits, [&] { net::post(io, [&] { batches->flush(); }); });
+  server::Hub hub(*store, LogLine, o.limits, [&] {
+    net::post(io, [&] {
+      try {
+        batches->flush();
+      } catch (const std::exception& e) {  // the store gone while telling: logged, not fatal
+        LogLine(std::string("store failed: ") + e.what());
+      }
+    });
+  });
   batches = &hub;
   store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
