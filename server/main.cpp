@@ -115,15 +115,7 @@ int Serve(const server::ServerOptions& o) {
   // One batch per turn of the loop: the flush is posted behind the reads
   // already waiting, so the moves they bring share one commit.
   server::Hub* batches = nullptr;
-  server::Hub hub(*store, LogLine, o.limits, [&] {
-    net::post(io, [&] {
-      try {
-        batches->flush();
-      } catch (const std::exception& e) {  // the store gone while telling: logged, not fatal
-        LogLine(std::string("store failed: ") + e.what());
-      }
-    });
-  });
+  server::Hub hub(*store, LogLine, o.limits, [&] { net::post(io, [&] { batches->flush(); }); });
   batches = &hub;
   store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
@@ -171,8 +163,21 @@ int Serve(const server::ServerOptions& o) {
     for (const std::string& a : NetworkAddresses())
       std::printf("  on this network: http://%s:%u/\n", a.c_str(), bound.port());
   std::fflush(stdout);
-  io.run();
-  hub.flush();
+  // A handler that throws (a store failing where nobody can be answered) is
+  // logged and the loop goes on: one table's trouble never ends the server.
+  for (;;) {
+    try {
+      io.run();
+      break;
+    } catch (const std::exception& e) {
+      LogLine(std::string("error: ") + e.what());
+    }
+  }
+  try {
+    hub.flush();
+  } catch (const std::exception& e) {
+    LogLine(std::string("store failed: ") + e.what());
+  }
   store.reset();  // closed before the process ends, as a clean stop
   LogLine("stopped");
   return 0;
