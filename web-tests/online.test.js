@@ -236,3 +236,26 @@ test("without the game's server the page plays as before and says online play ne
     await game.close();
   }
 });
+
+test("a first visit to the game's server downloads each file once, the service worker's copy included", async () => {
+  const server = await startServer();
+  let game;
+  try {
+    game = await openGame({url: "about:blank", waitForMenu: false});
+    const bodies = [];
+    game.context.on("requestfinished", async (request) => {
+      if (!/kestrate\.wasm$/.test(request.url())) return;
+      bodies.push([request.serviceWorker() ? "worker" : "page", (await request.sizes()).responseBodySize]);
+    });
+    await game.page.goto(server.url);
+    await game.idle();
+    await until("the worker's copy", () => bodies.some(([who]) => who === "worker"));
+    const sent = bodies.filter(([, size]) => size > 0);
+    assert.equal(sent.length, 1, JSON.stringify(bodies));
+    assert.equal(sent[0][0], "page");
+  } finally {
+    if (game) await game.close();
+    await server.stop();
+  }
+  fs.rmSync(server.folder, {recursive: true, force: true});
+});

@@ -13,9 +13,11 @@ self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Each file exactly as this build made it: one that changed on the server
-    // in the meantime fails its digest, and the build in charge stays.
+    // in the meantime fails its digest, and the build in charge stays. Asked
+    // again of the server, not taken on trust from the browser's cache, yet a
+    // file the page has just fetched comes back as "not modified", not twice.
     await Promise.all(FILES.map(async ({url, integrity}) => {
-      const response = await fetch(new Request(url, {cache: "reload", integrity}));
+      const response = await fetch(new Request(url, {cache: "no-cache", integrity}));
       if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
       await cache.put(url, response);
     }));
