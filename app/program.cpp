@@ -30,19 +30,16 @@ void StopAtExit() {
   g_running = nullptr;
 }
 
-// The first idle look registers StopAtExit.
-class AtExitOnFirstLook {
- public:
-  void operator()() {
-    if (!registered_) {
-      registered_ = true;
-      std::atexit(StopAtExit);
-    }
-  }
+// The first idle look registers StopAtExit. The loop runs its observers from a
+// copy of their list, so the flag that makes it once lives here, not in the
+// observer: a flag on the copy would register one more handler every pass.
+bool g_stop_registered = false;
 
- private:
-  bool registered_ = false;
-};
+void RegisterStopOnFirstLook() {
+  if (g_stop_registered) return;
+  g_stop_registered = true;
+  std::atexit(StopAtExit);
+}
 
 std::string ProgramName(char** argv) {
   const std::string given = argv && argv[0] ? argv[0] : "";
@@ -80,7 +77,7 @@ int RunProgram(int argc, char** argv) {
   level.seed = line.options.seed;
   auto computer = std::make_unique<player::ComputerPlayer>(side, player::MakeWorker(level));
   // Before the player's own look, which may start a thought.
-  plat::add_idle_observer(AtExitOnFirstLook());
+  plat::add_idle_observer(RegisterStopOnFirstLook);
   computer->Install();
   g_running = computer.get();
   const int code = WinMain(1, 0, "", plat::kShowNormal);
