@@ -33,8 +33,7 @@ void watch_wayland_window(SDL_Window* window) {
   g_display = nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
-    return;
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
   g_display = info.info.wl.display;
   std::snprintf(g_name, sizeof g_name, "%s", wayland_display_name());
 }

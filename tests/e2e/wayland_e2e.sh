@@ -93,8 +93,9 @@ background_shown() {
 start_game() {  # the game's arguments
   : >"$work/out"
   : >"$work/err"
-  SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$runtime" \
-    "$game" "$@" >"$work/out" 2>"$work/err" &
+  # (KX_E2E_GAME_PRELOAD: what a sanitizer tree keeps loaded for its leak check.)
+  LD_PRELOAD="${KX_E2E_GAME_PRELOAD:-}" SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" \
+    XDG_RUNTIME_DIR="$runtime" "$game" "$@" >"$work/out" 2>"$work/err" &
   game_pid=$!
   pids+=("$game_pid")
 }
@@ -225,7 +226,8 @@ echo "both scales in $((SECONDS - started)) s"
 
 # ---------------------------------------------------------------------------
 # The compositor killed (kill -9) at a moment of a game against the computer.
-readonly END_LIMIT=1
+END_LIMIT=$(time_limit 1)
+readonly END_LIMIT
 # One pixel of the game's picture has the colour.
 pixel_is() {  # colour x y
   [[ "$("$region" "$work/shot.xwd" count "$1" $((ox + $2 * scale)) $((oy + $3 * scale)) \
@@ -272,7 +274,7 @@ lost_compositor() {  # moment
   kill -9 "$weston_pid"
   t0=$(now)
   wait "$weston_pid" 2>/dev/null
-  wait_until $((END_LIMIT + 3)) ended "$game_pid"
+  wait_until 5 ended "$game_pid"
   t1=$(now)
   if ! ended "$game_pid"; then
     fail "$moment: still running $(elapsed "$t0" "$t1") s after the compositor went ($(cpu_ticks "$game_pid") ticks)"
