@@ -1,7 +1,5 @@
-// The whole run as RunProgram makes it, on the headless backend.
-
-#include "app/program.h"
-
+// The computer's stop at exit, registered by the session's first idle look:
+// once, however many passes follow.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -9,8 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/session.h"
+#include "gui/GUI_BOT.h"
 #include "platform/headless/headless.h"
-#include "tests/fresh_program.h"
+#include "platform/input_hooks.h"
+#include "testing/fresh_program.h"
 
 // Counts every exit handler the process registers (atexit comes here too),
 // then hands it on to the C library.
@@ -27,11 +28,14 @@ extern "C" int __cxa_atexit(void (*func)(void*), void* arg, void* dso) {
 
 namespace {
 
-// Runs the program with the computer for many idle passes (clicks on the
-// menu that choose nothing), then ends the process with a line saying how
-// many exit handlers those passes registered after the first one.
+// Plays against the computer for many idle passes (clicks on the menu that
+// choose nothing), then ends the process with a line saying how many exit
+// handlers the passes after the first registered.
 void PassesThenCount(int passes) {
   kxtest::ResetToProgramStart();
+  plat::clear_input_hooks();
+  app::Session session(app::Opponent{app::Colour::Red, 1, 7});
+  session.start();
   int pass = 0;
   int after_first = 0;
   plat::headless::set_idle_handler([&] {
@@ -44,16 +48,11 @@ void PassesThenCount(int passes) {
     std::fflush(stderr);
     std::_Exit(0);
   });
-  char name[] = "kestrate";
-  char computer[] = "--computer";
-  char red[] = "red";
-  char* argv[] = {name, computer, red, nullptr};
-  app::RunProgram(3, argv);
+  WinMain(1, 0, "", plat::kShowNormal);
   std::_Exit(1);
 }
 
-// The computer's stop at exit is registered once, not once a pass.
-TEST(ProgramDeathTest, OneExitHandlerHoweverManyPasses) {
+TEST(SessionDeathTest, OneExitHandlerHoweverManyPasses) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(PassesThenCount(60), ::testing::ExitedWithCode(0), "^0 more after 58 passes\n");
 }
