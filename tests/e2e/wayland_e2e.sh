@@ -244,7 +244,10 @@ selection_shown() {
     (($("$region" "$work/shot.xwd" count "$YELLOW" "$ox" "$oy" $((ox + 370 * scale)) \
         $((oy + 370 * scale)) 2>/dev/null) > 0))
 }
-menu_ready() { locate_picture && shows menu 0 0 "$AREA_W" 360; }
+# The menu, first drawn or drawn again (the window's new title against the
+# computer brings an expose, and the redraw places the prompt apart): its map
+# squares.
+menu_ready() { locate_picture && shows menu 0 80 "$AREA_W" 360; }
 # Brings the game to the moment; false if it never got there.
 reach() {
   case $1 in
@@ -266,7 +269,7 @@ lost_compositor() {  # moment
   enter_pointer
   start_game --computer red --level 5
   if ! reach "$moment"; then
-    fail "$moment: the game never got there"
+    fail "$moment: the game never got there ($(cat "$work/match.err" 2>/dev/null))"
     show_output
     kill "$weston_pid" "$game_pid" 2>/dev/null
     return
