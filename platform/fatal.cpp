@@ -25,9 +25,6 @@ namespace {
 constexpr int kFatalExitStatus = 3;
 constexpr unsigned kFatalBox = kBoxOk | kBoxIconStop;
 constexpr char kAbortText[] = "Program Aborted";
-// The one argument that makes a start of the program show the abort's box
-// and end, before any of the program's own start-up.
-constexpr char kAbortBoxArgument[] = "--kx-show-abort-box";
 
 volatile sig_atomic_t g_aborting = 0;
 
@@ -38,6 +35,20 @@ void show_fatal_box(const char* text) {
 }
 
 void report_assertion(const char* message) { show_fatal_box(message); }
+
+#if defined(__EMSCRIPTEN__)
+// The page has no other process to start: the box is shown from here.
+void on_abort(int) {
+  if (!g_aborting) {
+    g_aborting = 1;
+    show_fatal_box(kAbortText);
+  }
+  _exit(kFatalExitStatus);
+}
+#else
+// The one argument that makes a start of the program show the abort's box
+// and end, before any of the program's own start-up.
+constexpr char kAbortBoxArgument[] = "--kx-show-abort-box";
 
 // Only calls that are safe in a signal handler: no allocation, no lock.
 void on_abort(int) {
@@ -69,6 +80,7 @@ __attribute__((constructor(101))) void show_abort_box_if_asked(int argc, char** 
   message_box(0, kAbortText, program_invocation_short_name, kFatalBox);
   _exit(0);
 }
+#endif
 
 }  // namespace
 
