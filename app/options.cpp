@@ -4,12 +4,11 @@
 
 #include "app/options.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/display_scale.h"
+#include "support/NUMBER.h"
 
 #ifndef KX_VERSION
 #define KX_VERSION "unknown"
@@ -17,20 +16,6 @@
 
 namespace app {
 namespace {
-
-// A whole decimal number within [low, high]; no sign, no spaces, no trail.
-bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high,
-                 std::uint64_t* out) {
-  if (text.empty() || text.size() > 20) return false;
-  for (char ch : text)
-    if (ch < '0' || ch > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (errno == ERANGE || *end != '\0' || value < low || value > high) return false;
-  *out = value;
-  return true;
-}
 
 struct Reader {
   std::vector<std::string> words;
@@ -96,8 +81,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (level_given) return Failed("option '--level' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t level = 0;
-      if (!ParseNumber(value, kLowestLevel, kHighestLevel, &level)) {
-        return Failed("option '--level' takes a level from 1 to 5, not '" + value + "'");
+      if (!ReadDecimal<std::uint64_t>(value, kLowestLevel, kHighestLevel, &level)) {
+        return Failed("option '--level' takes a level from " + std::to_string(kLowestLevel) +
+                      " to " + std::to_string(kHighestLevel) + ", not '" + value + "'");
       }
       line.options.level = static_cast<int>(level);
       level_given = true;
@@ -105,7 +91,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (line.options.seed) return Failed("option '--seed' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t seed = 0;
-      if (!ParseNumber(value, 0, UINT64_MAX, &seed)) {
+      if (!ReadDecimal<std::uint64_t>(value, 0, UINT64_MAX, &seed)) {
         return Failed("option '--seed' takes a whole number, not '" + value + "'");
       }
       line.options.seed = seed;
@@ -113,7 +99,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (line.options.scale) return Failed("option '--scale' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t scale = 0;
-      if (!ParseNumber(value, 1, plat::kLargestForcedScale, &scale)) {
+      if (!ReadDecimal<std::uint64_t>(value, 1, plat::kLargestForcedScale, &scale)) {
         return Failed("option '--scale' takes a whole factor from 1 to " +
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }
@@ -132,15 +118,18 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string Usage(const std::string& program) {
-  return "Usage: " + program +
-         " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
+  const std::string levels = std::to_string(kLowestLevel) + "-" + std::to_string(kHighestLevel);
+  return "Usage: " + program + " [--computer red|blue [--level " + levels +
+         "] [--seed N]] [--scale N]\n"
          "       " +
          program +
          " --help | --version\n"
          "Kestrate X, a board game for two players at one mouse.\n"
          "\n"
          "  --computer red|blue  the computer plays that colour, you the other\n"
-         "  --level 1-5          how far ahead the computer looks (3 when left out)\n"
+         "  --level " +
+         levels + "          how far ahead the computer looks (" + std::to_string(kDefaultLevel) +
+         " when left out)\n"
          "  --seed N             the computer's choice among equal moves follows N, so that\n"
          "                       the same clicks replay the same game\n"
          "  --scale N            show every pixel of the game as N x N screen pixels\n"

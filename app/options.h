@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/levels.h"
+
 namespace app {
 
 enum class Colour { Red, Blue };
 
 constexpr int kLowestLevel = 1;
-constexpr int kHighestLevel = 5;
-constexpr int kDefaultLevel = 3;
+constexpr int kHighestLevel = engine::kLevels;
+constexpr int kDefaultLevel = engine::kDefaultLevel;
 
 struct Options {
   std::optional<Colour> computer;  // none: two people play, as without options

@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/levels.h"
 
 namespace engine {
 
@@ -68,15 +71,22 @@ Position final_board(const Position& p);
 // The number of move sequences of `depth` moves from p; a finished game has none.
 std::uint64_t perft(const Position& p, int depth);
 
+// What a caller asks of one search: every cap that applies, in one place.
+// The search turns movetime_ms into its deadline; nothing else reads a clock.
 struct Limits {
-  int depth = 64;           // full plies
-  int movetime_ms = 1000;   // a cap on the think time; 0 or less: none
-  std::uint64_t nodes = 0;  // a cap on the nodes searched; 0: none
-  int randomness = 0;       // root moves get a seeded bonus of 0..randomness score units
-  std::uint64_t seed = 0;   // for the randomness: the same seed, the same choice
+  int depth = kUnlimitedDepth;  // full plies
+  int movetime_ms = 1000;       // a cap on the think time; 0 or less: none
+  std::uint64_t nodes = 0;      // a cap on the nodes searched; 0: none
+  int randomness = 0;           // root moves get a seeded bonus of 0..randomness score units
+  std::uint64_t seed = 0;       // for the randomness: the same seed, the same choice
 };
-constexpr int kLevels = 5;
-Limits limits_for_level(int level);  // 1..5; out of range is clamped
+// The caps of a level (levels.h), its time cap included; seed 0. Out of range is clamped.
+Limits limits_for_level(int level);
+// The limits a player asks a level for. With a seed the search runs without
+// a clock, bounded by depth and nodes alone, so that the same seed plays the
+// same move on any machine at any load; without one, a fresh seed each call
+// and the level's time cap.
+Limits play_limits(int level, std::optional<std::uint64_t> seed);
 
 // Score units: a piece is worth kPiece; a won game kWin less the plies to it.
 constexpr int kPiece = 100;

@@ -1,10 +1,11 @@
 // The line protocol: words are checked once here and handed inward as typed values.
 #include "engine/protocol.h"
 
-#include <chrono>
 #include <istream>
 #include <ostream>
 #include <sstream>
+
+#include "support/NUMBER.h"
 
 namespace engine {
 
@@ -17,20 +18,11 @@ std::vector<std::string> split(const std::string& line) {
   return words;
 }
 
-// A whole decimal number in lo..hi.
-bool read_int(const std::string& text, long long lo, long long hi, long long* value) {
-  if (text.empty() || text.size() > 18) return false;
-  for (char ch : text)
-    if (ch < '0' || ch > '9') return false;
-  const long long v = std::stoll(text);
-  if (v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-
 void error(std::ostream& out, const std::string& why) { out << "error: " << why << "\n"; }
 
 constexpr int kMaxPerftDepth = 20;
+constexpr int kMaxMovetime = 3600000;  // an hour
+constexpr std::uint64_t kMaxSeed = std::uint64_t{1} << 62;
 
 }  // namespace
 
@@ -57,8 +49,8 @@ bool Session::handle(const std::string& line, std::ostream& out) {
 
 // position map N [red|blue] [moves M1 M2 ...]
 void Session::set_position(const std::vector<std::string>& words, std::ostream& out) {
-  long long map = 0;
-  if (words.size() < 3 || words[1] != "map" || !read_int(words[2], 1, kMaps, &map))
+  int map = 0;
+  if (words.size() < 3 || words[1] != "map" || !ReadDecimal(words[2], 1, kMaps, &map))
     return error(out, "position: expected 'position map N' with N from 1 to 5");
   std::size_t k = 3;
   Side side = Side::Red;
@@ -66,7 +58,7 @@ void Session::set_position(const std::vector<std::string>& words, std::ostream& 
     side = words[k] == "red" ? Side::Red : Side::Blue;
     k++;
   }
-  Position p = start_position(static_cast<int>(map), side);
+  Position p = start_position(map, side);
   std::vector<Position> earlier;
   if (k < words.size()) {
     if (words[k] != "moves")
@@ -85,31 +77,34 @@ void Session::set_position(const std::vector<std::string>& words, std::ostream& 
 }
 
 void Session::perft_command(const std::vector<std::string>& words, std::ostream& out) {
-  long long depth = 0;
-  if (words.size() != 2 || !read_int(words[1], 0, kMaxPerftDepth, &depth))
+  int depth = 0;
+  if (words.size() != 2 || !ReadDecimal(words[1], 0, kMaxPerftDepth, &depth))
     return error(out,
                  "perft: expected 'perft D' with D from 0 to " + std::to_string(kMaxPerftDepth));
-  out << perft(position_, static_cast<int>(depth)) << "\n";
+  out << perft(position_, depth) << "\n";
 }
 
 // go [level L] [movetime MS] [seed S]
 void Session::go(const std::vector<std::string>& words, std::ostream& out) {
-  long long level = kLevels;
-  long long movetime = -1;
-  long long seed = -1;
+  int level = kProtocolLevel;
+  int movetime = 0;
+  std::optional<std::uint64_t> seed;
   for (std::size_t k = 1; k < words.size(); k += 2) {
     const bool has_value = k + 1 < words.size();
-    if (words[k] == "level" && has_value && read_int(words[k + 1], 1, kLevels, &level)) continue;
-    if (words[k] == "movetime" && has_value && read_int(words[k + 1], 1, 3600000, &movetime))
+    std::uint64_t number = 0;
+    if (words[k] == "level" && has_value && ReadDecimal(words[k + 1], 1, kLevels, &level)) continue;
+    if (words[k] == "movetime" && has_value &&
+        ReadDecimal(words[k + 1], 1, kMaxMovetime, &movetime))
       continue;
-    if (words[k] == "seed" && has_value && read_int(words[k + 1], 0, 1LL << 62, &seed)) continue;
+    if (words[k] == "seed" && has_value &&
+        ReadDecimal(words[k + 1], std::uint64_t{0}, kMaxSeed, &number)) {
+      seed = number;
+      continue;
+    }
     return error(out, "go: expected 'go [level 1-5] [movetime MS] [seed S]' at '" + words[k] + "'");
   }
-  Limits limits = limits_for_level(static_cast<int>(level));
-  if (movetime > 0) limits.movetime_ms = static_cast<int>(movetime);
-  limits.seed = seed >= 0 ? static_cast<std::uint64_t>(seed)
-                          : static_cast<std::uint64_t>(
-                                std::chrono::steady_clock::now().time_since_epoch().count());
+  Limits limits = play_limits(level, seed);
+  if (movetime > 0) limits.movetime_ms = movetime;
   searcher_.set_history(earlier_);
   const SearchResult r = searcher_.think(position_, limits);
   out << "bestmove " << move_name(r.best) << "\n";

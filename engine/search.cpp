@@ -7,11 +7,14 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "engine/bitboard.h"
 #include "engine/engine.h"
 #include "engine/evaluate.h"
+#include "engine/random.h"
 #include "engine/rules_inline.h"
 #include "engine/table.h"
 
@@ -29,12 +32,44 @@ constexpr int kMaxMoves = 320;  // 64 step targets and at most 4 jumps per empty
 // Scores this close to kWin are proven wins or losses.
 constexpr int kProven = kWin - 1000;
 
-std::uint64_t splitmix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
+// Move ordering: the table's move, then the two killers, then by the pieces a
+// move gains, ties broken by the history of cut-offs (capped below one piece).
+constexpr int kOrderTableMove = 1 << 30;
+constexpr int kOrderKiller = 1 << 29;  // the first killer one above the second
+constexpr int kOrderGainShift = 20;
+constexpr int kOrderHistoryCap = (1 << kOrderGainShift) - 1;
+
+// Late-move reductions: from this depth and move number on, a move that gains
+// at most one piece is searched a ply shallower first, two from the second threshold.
+constexpr int kReduceMinDepth = 3;
+constexpr int kReduceFromMove = 4;
+constexpr int kReduceTwiceFromMove = 12;
+constexpr int kQuietBelow = 2 << kOrderGainShift;
+
+// How often the budget is looked at: every this many nodes (a power of two).
+constexpr std::uint64_t kBudgetCheckNodes = 1024;
+
+// The one place where a movetime becomes a deadline: a hard end inside an
+// iteration, and a softer one for starting the next, which takes a few times
+// the last one, so that past half the time it would not finish.
+class Deadline {
+ public:
+  void start(int movetime_ms) {
+    movetime_ms_ = movetime_ms;
+    started_ = Clock::now();
+  }
+  bool passed() const { return movetime_ms_ > 0 && elapsed_ms() >= movetime_ms_; }
+  bool no_time_for_next_iteration() const {
+    return movetime_ms_ > 0 && elapsed_ms() * 2 >= movetime_ms_;
+  }
+
+ private:
+  std::int64_t elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+  }
+  int movetime_ms_ = 0;
+  Clock::time_point started_;
+};
 
 struct ScoredMove {
   Move move;
@@ -56,7 +91,7 @@ struct Searcher::Impl {
   // Per think.
   Limits limits;
   const std::atomic<bool>* stop = nullptr;
-  Clock::time_point started;
+  Deadline deadline;
   std::uint64_t nodes = 0;
   bool aborted = false;
   Move killers[kMaxPly][2];
@@ -68,12 +103,7 @@ struct Searcher::Impl {
   bool out_of_budget() {
     if (stop && stop->load(std::memory_order_relaxed)) return true;
     if (limits.nodes > 0 && nodes >= limits.nodes) return true;
-    if (limits.movetime_ms > 0 && elapsed_ms() >= limits.movetime_ms) return true;
-    return false;
-  }
-
-  std::int64_t elapsed_ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    return deadline.passed();
   }
 
   // A position met before with the same pieces on the board is a repetition;
@@ -95,11 +125,12 @@ struct Searcher::Impl {
   }
 
   int order_of(const Position& p, const Move& m, const Move& table_move, int ply) const {
-    if (m == table_move) return 1 << 30;
-    if (m == killers[ply][0]) return (1 << 29) + 1;
-    if (m == killers[ply][1]) return 1 << 29;
+    if (m == table_move) return kOrderTableMove;
+    if (m == killers[ply][0]) return kOrderKiller + 1;
+    if (m == killers[ply][1]) return kOrderKiller;
     const int gained = count(kAround[m.to] & waiter(p)) + (m.jump ? 0 : 1);
-    return (gained << 20) + std::min(history[m.jump][m.jump ? m.from : 0][m.to], (1 << 20) - 1);
+    return (gained << kOrderGainShift) +
+           std::min(history[m.jump][m.jump ? m.from : 0][m.to], kOrderHistoryCap);
   }
 
   int generate(const Position& p, const Move& table_move, int ply, ScoredMove* out) const {
@@ -123,7 +154,7 @@ struct Searcher::Impl {
   }
 
   int search(const Position& p, int depth, int alpha, int beta, int ply) {
-    if ((++nodes & 1023) == 0 && out_of_budget()) aborted = true;
+    if ((++nodes & (kBudgetCheckNodes - 1)) == 0 && out_of_budget()) aborted = true;
     if (aborted) return 0;
 
     path_keys[ply] = position_key(p);
@@ -158,8 +189,10 @@ struct Searcher::Impl {
         s = -search(child, depth - 1, -beta, -alpha, ply + 1);
       } else {
         // Late moves that gain little are searched shallower first.
-        const bool quiet = moves[k].order < (2 << 20);  // gains at most one piece
-        const int reduce = (depth >= 3 && k >= 4 && quiet) ? 1 + (k >= 12) : 0;
+        const bool quiet = moves[k].order < kQuietBelow;
+        const int reduce = (depth >= kReduceMinDepth && k >= kReduceFromMove && quiet)
+                               ? 1 + (k >= kReduceTwiceFromMove)
+                               : 0;
         s = -search(child, depth - 1 - reduce, -alpha - 1, -alpha, ply + 1);
         if (s > alpha && reduce > 0) s = -search(child, depth - 1, -alpha - 1, -alpha, ply + 1);
         if (s > alpha && s < beta) s = -search(child, depth - 1, -beta, -alpha, ply + 1);
@@ -189,7 +222,7 @@ struct Searcher::Impl {
   SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s) {
     limits = l;
     stop = s;
-    started = Clock::now();
+    deadline.start(l.movetime_ms);
     nodes = 0;
     aborted = false;
     std::memset(history, 0, sizeof history);
@@ -210,7 +243,7 @@ struct Searcher::Impl {
     std::vector<int> bonus(n, 0);
     std::uint64_t state = l.seed;
     for (int k = 0; k < n; k++)
-      bonus[k] = l.randomness > 0 ? static_cast<int>(splitmix(state) % (l.randomness + 1)) : 0;
+      bonus[k] = l.randomness > 0 ? static_cast<int>(next_random(state) % (l.randomness + 1)) : 0;
 
     const int max_depth = std::clamp(l.depth, 1, kMaxPly - 1);
     for (int depth = 1; depth <= max_depth; depth++) {
@@ -243,9 +276,7 @@ struct Searcher::Impl {
       }
       if (aborted) break;
       if (std::abs(alpha) >= kProven) break;
-      // An iteration takes a few times the last one: past half the time the
-      // next would not finish.
-      if (l.movetime_ms > 0 && elapsed_ms() * 2 >= l.movetime_ms) break;
+      if (deadline.no_time_for_next_iteration()) break;
     }
     result.nodes = nodes;
     return result;
@@ -271,30 +302,23 @@ SearchResult Searcher::think(const Position& p, const Limits& limits,
   return impl_->think(p, limits, stop);
 }
 
-// Levels are search limits, so that a level plays the same on any machine;
-// the time cap only matters where the machine is slow. Level 1 picks among
-// moves up to four pieces apart at random, level 2 one piece apart.
 Limits limits_for_level(int level) {
+  const LevelSetting& setting = level_setting(level);
   Limits l;
-  switch (std::clamp(level, 1, kLevels)) {
-    case 1:
-      l.depth = 1;
-      l.randomness = 4 * kPiece;
-      break;
-    case 2:
-      l.depth = 2;
-      l.randomness = kPiece;
-      break;
-    case 3:
-      l.depth = 3;
-      l.randomness = kPiece / 4;
-      break;
-    case 4:
-      l.nodes = 150000;
-      break;
-    default:  // about 0.75 s at this engine's speed on one core
-      l.nodes = 3000000;
-      break;
+  l.depth = setting.depth;
+  l.nodes = setting.nodes;
+  l.randomness = setting.randomness;
+  l.movetime_ms = setting.time_cap_ms;
+  return l;
+}
+
+Limits play_limits(int level, std::optional<std::uint64_t> seed) {
+  Limits l = limits_for_level(level);
+  if (seed) {
+    l.seed = *seed;
+    l.movetime_ms = 0;
+  } else {
+    l.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   }
   return l;
 }

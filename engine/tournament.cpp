@@ -8,7 +8,6 @@
 // are a draw, worth half a game to each.
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +19,12 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/random.h"
+#include "support/NUMBER.h"
 
 namespace {
 
+using engine::next_random;
 using engine::Position;
 using engine::Side;
 
@@ -67,13 +69,6 @@ struct Times {
   }
 };
 
-std::uint64_t next_random(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
 int pieces(const Position& p, Side s) {
   return __builtin_popcountll(s == Side::Red ? p.red : p.blue);
 }
@@ -117,10 +112,8 @@ Result play_game(const Game& g, const Pairing& pairing, const Options& o, Times&
       m = greedy_move(p, random);
     } else {
       engine::Searcher& s = searchers[players_turn ? 0 : 1];
-      engine::Limits limits = engine::limits_for_level(who);
-      limits.seed = next_random(random);
       s.set_history(earlier);
-      m = s.think(p, limits).best;
+      m = s.think(p, engine::play_limits(who, next_random(random))).best;
     }
     times.add(who,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -147,15 +140,6 @@ std::string player_name(int who) {
   return who == kGreedy ? "greedy" : "level " + std::to_string(who);
 }
 
-bool read_option(const char* text, long lo, long hi, long* value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-
 int usage() {
   std::fprintf(
       stderr,
@@ -175,17 +159,20 @@ int main(int argc, char** argv) {
   for (int k = 1; k < argc; k++) {
     long v = 0;
     const bool has = k + 1 < argc;
-    if (!std::strcmp(argv[k], "--games") && has && read_option(argv[k + 1], 10, 100000, &v) &&
+    if (!std::strcmp(argv[k], "--games") && has && ReadDecimal<long>(argv[k + 1], 10, 100000, &v) &&
         v % 10 == 0)
       o.games = static_cast<int>(v);
-    else if (!std::strcmp(argv[k], "--threads") && has && read_option(argv[k + 1], 1, 1024, &v))
+    else if (!std::strcmp(argv[k], "--threads") && has &&
+             ReadDecimal<long>(argv[k + 1], 1, 1024, &v))
       o.threads = static_cast<int>(v);
-    else if (!std::strcmp(argv[k], "--cap") && has && read_option(argv[k + 1], 10, 100000, &v))
+    else if (!std::strcmp(argv[k], "--cap") && has &&
+             ReadDecimal<long>(argv[k + 1], 10, 100000, &v))
       o.cap = static_cast<int>(v);
-    else if (!std::strcmp(argv[k], "--seed") && has && read_option(argv[k + 1], 0, 1L << 62, &v))
+    else if (!std::strcmp(argv[k], "--seed") && has &&
+             ReadDecimal<long>(argv[k + 1], 0, 1L << 62, &v))
       o.seed = static_cast<std::uint64_t>(v);
     else if (!std::strcmp(argv[k], "--level") && has &&
-             read_option(argv[k + 1], 1, engine::kLevels, &v))
+             ReadDecimal<long>(argv[k + 1], 1, engine::kLevels, &v))
       o.level = static_cast<int>(v);
     else
       return usage();

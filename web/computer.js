@@ -4,6 +4,9 @@
 // reloads the page with the choice made there.
 "use strict";
 (function () {
+  // The engine's table of levels (engine/levels.h), held against it by a test.
+  const LEVELS = 5;
+  const DEFAULT_LEVEL = 3;
   const query = new URLSearchParams(window.location.search);
   const args = [];
   for (const name of ["computer", "level", "seed"]) {
@@ -26,8 +29,9 @@
   const level = document.createElement("select");
   level.name = "level";
   level.setAttribute("aria-label", "Computer level");
-  for (let n = 1; n <= 5; n++) {
-    level.add(new Option("Level " + n, String(n), false, (query.get("level") || "3") === String(n)));
+  for (let n = 1; n <= LEVELS; n++) {
+    const chosen = (query.get("level") || String(DEFAULT_LEVEL)) === String(n);
+    level.add(new Option("Level " + n, String(n), false, chosen));
   }
   const play = document.createElement("button");
   play.type = "submit";
