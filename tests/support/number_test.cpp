@@ -46,7 +46,10 @@ TEST(ReadDecimal, ANarrowTypeIsCheckedAgainstItsRangeNotWrapped) {
   EXPECT_EQ(value, -1);
   EXPECT_TRUE(ReadDecimal<int>("100", 0, 100, &value));
   EXPECT_EQ(value, 100);
-  std::string embedded("1\0" "2", 3);
+  std::string embedded(
+      "1\0"
+      "2",
+      3);
   EXPECT_FALSE(ReadDecimal<int>(embedded, 0, 100, &value));
 }
 

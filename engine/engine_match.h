@@ -1,0 +1,32 @@
+// Two engine programs played against each other over the line protocol: the
+// way to know whether a change to the engine gains. Openings are a fixed set
+// on every map, each played with both colours; games run in parallel; a
+// sequential test stops the match once its result is clear.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/match_statistics.h"
+
+namespace engine {
+
+struct MatchOptions {
+  std::string engine_a, engine_b;  // the programs; A's score is reported
+  std::string go = "level 5";      // the words after "go" for every move, e.g. "movetime 100"
+  int games = 400;                 // at most; rounded up to whole pairs
+  int threads = 1;
+  int cap = 400;            // plies before a game is decided by its piece count
+  int openings = 20;        // per map
+  int opening_plies = 4;    // random moves that make an opening
+  std::uint64_t seed = 1;   // of the openings
+  int move_timeout_ms = 60000;  // an engine that says nothing this long loses the game
+  std::optional<SprtTest> sprt;
+};
+
+// Plays the match, prints its progress and result on standard output; the exit status
+// (0; 1 when an engine could not be started).
+int run_engine_match(const MatchOptions& o);
+
+}  // namespace engine
