@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,15 @@ Position final_board(const Position& p);
 
 // The number of move sequences of `depth` moves from p; a finished game has none.
 std::uint64_t perft(const Position& p, int depth);
+// The same count for a caller that must be able to stop it and must not see
+// it wrap: stopped when *stop becomes true, and overflowed where the count
+// would pass 64 bits.
+struct PerftCount {
+  enum class End { Counted, Stopped, Overflowed };
+  End end = End::Counted;
+  std::uint64_t count = 0;  // for Counted
+};
+PerftCount perft_bounded(const Position& p, int depth, const std::atomic<bool>& stop);
 
 // What a caller asks of one search: every cap that applies, in one place.
 // The search turns movetime_ms into its deadline; nothing else reads a clock.
@@ -97,7 +107,10 @@ struct SearchResult {
   int score = 0;  // from the side to move's view
   int depth = 0;  // the deepest full iteration finished
   std::uint64_t nodes = 0;
+  std::vector<Move> line;  // the expected moves from the root, best first (as far as known)
 };
+// Told of each finished iteration, on the thinking thread: for a watcher.
+using SearchProgress = std::function<void(const SearchResult&)>;
 
 class Searcher {
  public:
@@ -116,7 +129,8 @@ class Searcher {
   // Stops early when *stop becomes true (checked often); returns the best
   // move found so far (none() only when the side to move has no move).
   SearchResult think(const Position& p, const Limits& limits,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr,
+                     const SearchProgress& progress = nullptr);
 
  private:
   struct Impl;

@@ -54,7 +54,9 @@ struct GameResult {
   int failed = 0;  // 1: A failed (no answer, or an illegal one), 2: B
 };
 
-int pieces(const Position& p, Side s) { return __builtin_popcountll(s == Side::Red ? p.red : p.blue); }
+int pieces(const Position& p, Side s) {
+  return __builtin_popcountll(s == Side::Red ? p.red : p.blue);
+}
 
 struct Seat {
   std::string path;
@@ -145,10 +147,12 @@ void print_status(const char* what, const Tally& t, const MatchOptions& o) {
     plies += r.plies;
   }
   const EloEstimate e = estimate_elo(t.units);
-  std::printf("%s: %d games, A won %d, drew %d, lost %d (%.1f %%); Elo %+.1f (95 %%: %+.1f to %+.1f)",
-              what, t.finished, wins, draws, losses, 100 * e.score, e.elo, e.low, e.high);
-  if (o.sprt) std::printf("; LLR %.2f (%.2f, %.2f)", o.sprt->llr(t.units), o.sprt->lower_bound(),
-                          o.sprt->upper_bound());
+  std::printf(
+      "%s: %d games, A won %d, drew %d, lost %d (%.1f %%); Elo %+.1f (95 %%: %+.1f to %+.1f)", what,
+      t.finished, wins, draws, losses, 100 * e.score, e.elo, e.low, e.high);
+  if (o.sprt)
+    std::printf("; LLR %.2f (%.2f, %.2f)", o.sprt->llr(t.units), o.sprt->lower_bound(),
+                o.sprt->upper_bound());
   std::printf("\n");
   if (what[0] == 'r') {
     std::printf("  %d games reached the cap of %d plies; %.1f plies a game on average\n", capped,
@@ -176,10 +180,11 @@ int run_engine_match(const MatchOptions& o) {
   const std::vector<Opening> openings = make_openings(o);
   const int pairs = (o.games + 1) / 2;
   const int games = 2 * pairs;
-  std::printf("A: %s\nB: %s\ngo %s; %zu openings (%d random plies, maps 1-5, both colours), "
-              "at most %d games on %d threads, cap %d plies",
-              o.engine_a.c_str(), o.engine_b.c_str(), o.go.c_str(), openings.size(),
-              o.opening_plies, games, o.threads, o.cap);
+  std::printf(
+      "A: %s\nB: %s\ngo %s; %zu openings (%d random plies, maps 1-5, both colours), "
+      "at most %d games on %d threads, cap %d plies",
+      o.engine_a.c_str(), o.engine_b.c_str(), o.go.c_str(), openings.size(), o.opening_plies, games,
+      o.threads, o.cap);
   if (o.sprt)
     std::printf("; SPRT elo0 %g elo1 %g alpha %g beta %g", o.sprt->elo0, o.sprt->elo1,
                 o.sprt->alpha, o.sprt->beta);
@@ -220,9 +225,10 @@ int run_engine_match(const MatchOptions& o) {
   print_status("result", t, o);
   if (o.sprt) {
     const SprtTest::Verdict v = o.sprt->verdict(t.units);
-    std::printf("SPRT: %s\n", v == SprtTest::Verdict::AcceptH1   ? "H1 accepted (A is stronger by elo1)"
-                              : v == SprtTest::Verdict::AcceptH0 ? "H0 accepted (A is not stronger by elo1)"
-                                                                 : "no decision within the games");
+    std::printf("SPRT: %s\n",
+                v == SprtTest::Verdict::AcceptH1   ? "H1 accepted (A is stronger by elo1)"
+                : v == SprtTest::Verdict::AcceptH0 ? "H0 accepted (A is not stronger by elo1)"
+                                                   : "no decision within the games");
   }
   return 0;
 }

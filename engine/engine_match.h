@@ -17,10 +17,10 @@ struct MatchOptions {
   std::string go = "level 5";      // the words after "go" for every move, e.g. "movetime 100"
   int games = 400;                 // at most; rounded up to whole pairs
   int threads = 1;
-  int cap = 400;            // plies before a game is decided by its piece count
-  int openings = 20;        // per map
-  int opening_plies = 4;    // random moves that make an opening
-  std::uint64_t seed = 1;   // of the openings
+  int cap = 400;                // plies before a game is decided by its piece count
+  int openings = 20;            // per map
+  int opening_plies = 4;        // random moves that make an opening
+  std::uint64_t seed = 1;       // of the openings
   int move_timeout_ms = 60000;  // an engine that says nothing this long loses the game
   std::optional<SprtTest> sprt;
 };

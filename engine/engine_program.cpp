@@ -2,14 +2,14 @@
 // floods costs the tournament one game, never the run.
 #include "engine/engine_program.h"
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
 
 extern char** environ;
 

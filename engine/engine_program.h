@@ -2,8 +2,8 @@
 // protocol on a pair of pipes: what the tournament plays two builds with.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace engine {
 

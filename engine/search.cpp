@@ -219,7 +219,30 @@ struct Searcher::Impl {
     return best;
   }
 
-  SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s) {
+  // The best move, then the table's moves after it, for as far as the table
+  // knows them and they are legal (a key may clash).
+  std::vector<Move> expected_line(const Position& root, const Move& best, int length) const {
+    std::vector<Move> line;
+    Position p = root;
+    std::vector<std::uint64_t> seen{position_key(p)};
+    for (Move m = best; !m.none() && static_cast<int>(line.size()) < length;) {
+      line.push_back(m);
+      p = play_unchecked(p, m);
+      const std::uint64_t key = position_key(p);
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) break;
+      seen.push_back(key);
+      const Table::Entry* e = table.find(key);
+      const Move next = e ? e->move() : Move{};
+      m = Move{};
+      for_each_move(p, [&](const Move& legal) {
+        if (legal == next) m = legal;
+      });
+    }
+    return line;
+  }
+
+  SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s,
+                     const SearchProgress& progress) {
     limits = l;
     stop = s;
     deadline.start(l.movetime_ms);
@@ -275,6 +298,11 @@ struct Searcher::Impl {
         std::rotate(moves, moves + best_k, moves + best_k + 1);
       }
       if (aborted) break;
+      if (progress) {
+        result.nodes = nodes;
+        result.line = expected_line(root, result.best, depth);
+        progress(result);
+      }
       if (std::abs(alpha) >= kProven) break;
       if (deadline.no_time_for_next_iteration()) break;
     }
@@ -297,9 +325,9 @@ void Searcher::set_history(std::vector<Position> earlier) {
 
 void Searcher::clear() { impl_->table.clear(); }
 
-SearchResult Searcher::think(const Position& p, const Limits& limits,
-                             const std::atomic<bool>* stop) {
-  return impl_->think(p, limits, stop);
+SearchResult Searcher::think(const Position& p, const Limits& limits, const std::atomic<bool>* stop,
+                             const SearchProgress& progress) {
+  return impl_->think(p, limits, stop, progress);
 }
 
 Limits limits_for_level(int level) {
