@@ -101,6 +101,8 @@ Limits play_limits(int level, std::optional<std::uint64_t> seed);
 // Score units: a piece is worth kPiece; a won game kWin less the plies to it.
 constexpr int kPiece = 100;
 constexpr int kWin = 1000000;
+// Scores this far from zero are proven wins or losses.
+constexpr int kProven = kWin - 1000;
 
 struct SearchResult {
   Move best;

@@ -18,24 +18,17 @@
 
 namespace engine {
 
-namespace {
+namespace {}  // namespace
 
-struct Opening {
-  int map;
-  std::vector<Move> moves;
-};
-
-// A few random moves from each map's start; no two alike, none finished.
-std::vector<Opening> make_openings(const MatchOptions& o) {
+std::vector<Opening> make_openings(int per_map, int plies, std::uint64_t seed) {
   std::vector<Opening> openings;
-  std::uint64_t random = o.seed;
+  std::uint64_t random = seed;
   for (int map = 1; map <= kMaps; map++) {
     std::set<std::tuple<std::uint64_t, std::uint64_t, int>> seen;
-    for (int tries = 0; static_cast<int>(seen.size()) < o.openings && tries < 100 * o.openings;
-         tries++) {
+    for (int tries = 0; static_cast<int>(seen.size()) < per_map && tries < 100 * per_map; tries++) {
       Opening op{map, {}};
       Position p = start_position(map);
-      for (int k = 0; k < o.opening_plies && outcome(p) == Outcome::Ongoing; k++) {
+      for (int k = 0; k < plies && outcome(p) == Outcome::Ongoing; k++) {
         const std::vector<Move> moves = legal_moves(p);
         op.moves.push_back(moves[next_random(random) % moves.size()]);
         p = play(p, op.moves.back());
@@ -46,6 +39,8 @@ std::vector<Opening> make_openings(const MatchOptions& o) {
   }
   return openings;
 }
+
+namespace {
 
 struct GameResult {
   double a_points = 0;  // 1 a win of A, 0.5 a draw at the cap
@@ -177,7 +172,7 @@ int run_engine_match(const MatchOptions& o) {
       return 1;
     }
   }
-  const std::vector<Opening> openings = make_openings(o);
+  const std::vector<Opening> openings = make_openings(o.openings, o.opening_plies, o.seed);
   const int pairs = (o.games + 1) / 2;
   const int games = 2 * pairs;
   std::printf(

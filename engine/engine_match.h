@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/engine.h"
 
 #include "engine/match_statistics.h"
 
@@ -24,6 +27,14 @@ struct MatchOptions {
   int move_timeout_ms = 60000;  // an engine that says nothing this long loses the game
   std::optional<SprtTest> sprt;
 };
+
+struct Opening {
+  int map;
+  std::vector<Move> moves;  // from the map's start, Red first
+};
+// `per_map` openings of `plies` random moves on each map, no two alike and
+// none finished, the same for the same seed.
+std::vector<Opening> make_openings(int per_map, int plies, std::uint64_t seed);
 
 // Plays the match, prints its progress and result on standard output; the exit status
 // (0; 1 when an engine could not be started).

@@ -16,6 +16,7 @@
 #include "engine/evaluate.h"
 #include "engine/random.h"
 #include "engine/rules_inline.h"
+#include "engine/solver.h"
 #include "engine/table.h"
 
 namespace engine {
@@ -29,8 +30,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInfinity = kWin + 1;
 constexpr int kMaxPly = 128;
 constexpr int kMaxMoves = 320;  // 64 step targets and at most 4 jumps per empty cell
-// Scores this close to kWin are proven wins or losses.
-constexpr int kProven = kWin - 1000;
 
 // Move ordering: the table's move, then the two killers, then by the pieces a
 // move gains, ties broken by the history of cut-offs (capped below one piece).
@@ -45,6 +44,15 @@ constexpr int kReduceMinDepth = 3;
 constexpr int kReduceFromMove = 4;
 constexpr int kReduceTwiceFromMove = 12;
 constexpr int kQuietBelow = 2 << kOrderGainShift;
+
+constexpr int kRepetitionMargin = kPiece;
+
+// The exact endgame is tried from this many empty cells down, with this
+// share of the node cap (the rest is left for the search if it does not finish).
+constexpr int kExactEmpties = 10;
+constexpr std::uint64_t kExactShareOfNodes = 2;
+constexpr std::uint64_t kExactNodesPerMs = 1000;  // about a third of the search's speed
+constexpr std::uint64_t kExactBudgetWithoutCaps = 1ULL << 32;
 
 // How often the budget is looked at: every this many nodes (a power of two).
 constexpr std::uint64_t kBudgetCheckNodes = 1024;
@@ -85,7 +93,8 @@ struct Searcher::Impl {
   Table table;
   // The moves of each ply, here rather than on the stack, which is small in a browser.
   std::vector<ScoredMove> move_lists;
-  std::vector<std::uint64_t> history_keys;  // the game before the root, oldest first
+  std::vector<Position> history_positions;  // the game before the root, oldest first
+  std::vector<std::uint64_t> history_keys;
   std::vector<int> history_pieces;
 
   // Per think.
@@ -146,6 +155,16 @@ struct Searcher::Impl {
     std::swap(moves[from], moves[best]);
   }
 
+  // The game has no draw: a position met again is worth its standing, less
+  // kRepetitionMargin to the side ahead, so that the side ahead makes
+  // progress rather than go round, and the side behind gains little by it.
+  static int repetition_score(const Position& p) {
+    const int e = evaluate(p);
+    return e > kRepetitionMargin    ? e - kRepetitionMargin
+           : e < -kRepetitionMargin ? e + kRepetitionMargin
+                                    : 0;
+  }
+
   // The end of the game from the mover's view, for a position without moves.
   static int terminal_score(const Position& p, int ply) {
     return outcome(p) == (p.to_move == Side::Red ? Outcome::RedWins : Outcome::BlueWins)
@@ -159,7 +178,7 @@ struct Searcher::Impl {
 
     path_keys[ply] = position_key(p);
     path_pieces[ply] = count(p.red | p.blue);
-    if (ply > 0 && repeated(ply)) return 0;
+    if (ply > 0 && repeated(ply)) return repetition_score(p);
     if (!has_move(p)) return terminal_score(p, ply);
     if (depth <= 0 || ply >= kMaxPly) return evaluate(p);
 
@@ -241,6 +260,26 @@ struct Searcher::Impl {
     return line;
   }
 
+  // The exact endgame, within part of the node cap (or of what the time would
+  // buy); false, with its nodes counted, when it does not finish.
+  bool solve_exactly(const Position& root, SearchResult* result, const SearchProgress& progress) {
+    const std::uint64_t budget =
+        limits.nodes > 0         ? limits.nodes / kExactShareOfNodes
+        : limits.movetime_ms > 0 ? static_cast<std::uint64_t>(limits.movetime_ms) * kExactNodesPerMs
+                                 : kExactBudgetWithoutCaps;
+    const Solution s = solve(root, budget, history_positions, stop);
+    nodes += s.nodes;
+    if (!s.solved || s.best.none()) return false;
+    result->best = s.best;
+    const bool wins = s.margin > 0 || (s.margin == 0 && root.to_move == Side::Red);
+    result->score = wins ? kWin : -kWin;
+    result->depth = count(empty_cells(root));
+    result->nodes = nodes;
+    result->line = {s.best};
+    if (progress) progress(*result);
+    return true;
+  }
+
   SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s,
                      const SearchProgress& progress) {
     limits = l;
@@ -254,6 +293,9 @@ struct Searcher::Impl {
     path_pieces[0] = count(root.red | root.blue);
 
     SearchResult result;
+    if (l.depth >= kUnlimitedDepth && count(empty_cells(root)) <= kExactEmpties &&
+        solve_exactly(root, &result, progress))
+      return result;
     ScoredMove* moves = move_lists.data();
     const Table::Entry* e = table.find(path_keys[0]);
     const int n = generate(root, e ? e->move() : Move{}, 0, moves);
@@ -316,6 +358,7 @@ Searcher::~Searcher() = default;
 
 void Searcher::set_history(std::vector<Position> earlier) {
   impl_->history_keys.clear();
+  impl_->history_positions = earlier;
   impl_->history_pieces.clear();
   for (const Position& p : earlier) {
     impl_->history_keys.push_back(position_key(p));

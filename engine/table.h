@@ -23,13 +23,13 @@ inline std::uint64_t position_key(const Position& p) {
 // Win scores count plies from the root; the table holds them from the node,
 // so that an entry means the same wherever it is found.
 inline int to_table(int score, int ply) {
-  if (score >= kWin - 1000) return score + ply;
-  if (score <= -(kWin - 1000)) return score - ply;
+  if (score >= kProven) return score + ply;
+  if (score <= -(kProven)) return score - ply;
   return score;
 }
 inline int from_table(int score, int ply) {
-  if (score >= kWin - 1000) return score - ply;
-  if (score <= -(kWin - 1000)) return score + ply;
+  if (score >= kProven) return score - ply;
+  if (score <= -(kProven)) return score + ply;
   return score;
 }
 

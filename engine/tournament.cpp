@@ -159,7 +159,8 @@ int usage() {
       "              'level 5' (the default)\n"
       "  --sprt      stop once the test decides between ELO0 and ELO1 for A over B, at\n"
       "              error rates ALPHA and BETA (e.g. 0 10 0.05 0.05)\n"
-      "  --openings  openings per map, each played with both colours (default 20)\n");
+      "  --openings  openings per map, each played with both colours (default 100);\n"
+      "              more games than twice the openings play openings again\n");
   return 2;
 }
 
