@@ -1,7 +1,7 @@
 // kestrate-endgame: how often level 5 plays a move with the best final margin
 // in endgames, against the exact solver. Positions with at most --empty empty
-// cells come from games of level 5 against itself from the tournament's
-// openings; each legal move of each is solved to the end, and the move level 5
+// cells come from games of level --from (4 unless told) against itself from
+// the tournament's openings; each legal move of each is solved to the end, and the move level 5
 // (this build's, or --engine PROGRAM's over the line protocol) plays there
 // is looked up. Positions the solver cannot finish within its budget are
 // counted apart.
@@ -32,8 +32,9 @@ struct Sample {
 
 int empties(const Position& p) { return __builtin_popcountll(~(p.red | p.blue | p.rocks)); }
 
-// The endgame positions of one game of level 5 against itself.
-void collect(const engine::Opening& op, int most_empty, int per_game, std::vector<Sample>* out) {
+// The endgame positions of one game of `level` against itself.
+void collect(const engine::Opening& op, int level, int most_empty, int per_game,
+             std::vector<Sample>* out) {
   engine::Searcher searcher;
   Position p = engine::start_position(op.map);
   std::vector<Position> earlier;
@@ -50,7 +51,7 @@ void collect(const engine::Opening& op, int most_empty, int per_game, std::vecto
       taken++;
     }
     searcher.set_history(earlier);
-    const Move m = searcher.think(p, engine::play_limits(engine::kLevels, moves.size())).best;
+    const Move m = searcher.think(p, engine::play_limits(level, moves.size())).best;
     earlier.push_back(p);
     moves.push_back(m);
     p = engine::play(p, m);
@@ -64,7 +65,7 @@ struct Tally {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int games = 100, most_empty = 12, threads = 4, per_game = 4;
+  int games = 100, most_empty = 12, threads = 4, per_game = 4, from = 4;
   std::uint64_t budget = 20000000;
   std::string program;
   for (int k = 1; k + 1 < argc; k += 2) {
@@ -75,15 +76,23 @@ int main(int argc, char** argv) {
       continue;
     }
     if (!ReadDecimal<long>(argv[k + 1], 1, 1L << 40, &v)) return 2;
-    if (name == "--games") games = static_cast<int>(v);
-    else if (name == "--empty") most_empty = static_cast<int>(v);
-    else if (name == "--threads") threads = static_cast<int>(v);
-    else if (name == "--per-game") per_game = static_cast<int>(v);
-    else if (name == "--budget") budget = static_cast<std::uint64_t>(v);
+    if (name == "--games")
+      games = static_cast<int>(v);
+    else if (name == "--empty")
+      most_empty = static_cast<int>(v);
+    else if (name == "--threads")
+      threads = static_cast<int>(v);
+    else if (name == "--per-game")
+      per_game = static_cast<int>(v);
+    else if (name == "--from" && v <= engine::kLevels)
+      from = static_cast<int>(v);
+    else if (name == "--budget")
+      budget = static_cast<std::uint64_t>(v);
     else {
       std::fprintf(stderr,
-                   "usage: kestrate-endgame [--games N] [--empty E] [--per-game K] [--threads T]\n"
-                   "                        [--budget NODES] [--engine PROGRAM]\n");
+                   "usage: kestrate-endgame [--games N] [--from LEVEL] [--empty E] [--per-game K]\n"
+                   "                        [--threads T]"
+                   " [--budget NODES] [--engine PROGRAM]\n");
       return 2;
     }
   }
@@ -97,7 +106,7 @@ int main(int argc, char** argv) {
     pool.emplace_back([&] {
       for (std::size_t g; (g = next++) < std::min<std::size_t>(games, openings.size());) {
         std::vector<Sample> mine;
-        collect(openings[g], most_empty, per_game, &mine);
+        collect(openings[g], from, most_empty, per_game, &mine);
         std::lock_guard<std::mutex> hold(lock);
         samples.insert(samples.end(), mine.begin(), mine.end());
       }
@@ -140,9 +149,9 @@ int main(int argc, char** argv) {
         Tally& tally = by_empty[empties(p)];
         tally.positions++;
         earlier.push_back(p);
-        const engine::Solution after =
-            root.solved && !chosen.none() ? engine::solve(engine::play(p, chosen), budget, earlier)
-                                          : engine::Solution{};
+        const engine::Solution after = root.solved && !chosen.none()
+                                           ? engine::solve(engine::play(p, chosen), budget, earlier)
+                                           : engine::Solution{};
         if (!after.solved) {
           tally.unsolved++;
           continue;
@@ -166,9 +175,9 @@ int main(int argc, char** argv) {
                   t.positions, t.positions - t.unsolved,
                   t.positions > t.unsolved ? 100.0 * t.best / (t.positions - t.unsolved) : 0.0);
   }
-  std::printf("all: %d positions, %d solved, best margin played in %.1f %%\n", all.positions,
-              all.positions - all.unsolved,
-              all.positions > all.unsolved ? 100.0 * all.best / (all.positions - all.unsolved)
-                                           : 0.0);
+  std::printf(
+      "all: %d positions, %d solved, best margin played in %.1f %%\n", all.positions,
+      all.positions - all.unsolved,
+      all.positions > all.unsolved ? 100.0 * all.best / (all.positions - all.unsolved) : 0.0);
   return 0;
 }

@@ -47,6 +47,11 @@ constexpr int kQuietBelow = 2 << kOrderGainShift;
 
 constexpr int kRepetitionMargin = kPiece;
 
+// Plies of jumps in a row before a standing starts to fade, and how many more
+// until it is worth nothing.
+constexpr int kFreeJumps = 8;
+constexpr int kJumpsToNothing = 64;
+
 // The exact endgame is tried from this many empty cells down, with this
 // share of the node cap (the rest is left for the search if it does not finish).
 constexpr int kExactEmpties = 10;
@@ -133,6 +138,27 @@ struct Searcher::Impl {
     return false;
   }
 
+  // The plies since the last step (only a step changes the number of pieces),
+  // along the line and back into the game.
+  int jump_run(int ply) const {
+    const int pieces = path_pieces[ply];
+    int run = 0;
+    for (int k = ply - 1; k >= 0 && path_pieces[k] == pieces; k--) run++;
+    if (run < ply) return run;
+    for (int k = static_cast<int>(history_pieces.size()) - 1; k >= 0 && history_pieces[k] == pieces;
+         k--)
+      run++;
+    return run;
+  }
+
+  // A standing that only jumps keep is worth less the longer they go on, so
+  // that the side ahead fills cells rather than move round for ever.
+  static int without_progress(int score, int run) {
+    if (run <= kFreeJumps) return score;
+    const int left = std::max(0, kJumpsToNothing - (run - kFreeJumps));
+    return score * left / kJumpsToNothing;
+  }
+
   int order_of(const Position& p, const Move& m, const Move& table_move, int ply) const {
     if (m == table_move) return kOrderTableMove;
     if (m == killers[ply][0]) return kOrderKiller + 1;
@@ -180,7 +206,7 @@ struct Searcher::Impl {
     path_pieces[ply] = count(p.red | p.blue);
     if (ply > 0 && repeated(ply)) return repetition_score(p);
     if (!has_move(p)) return terminal_score(p, ply);
-    if (depth <= 0 || ply >= kMaxPly) return evaluate(p);
+    if (depth <= 0 || ply >= kMaxPly) return without_progress(evaluate(p), jump_run(ply));
 
     const int alpha_in = alpha;
     Move table_move;

@@ -136,10 +136,10 @@ class Solver {
   bool stopped_ = false;
   bool cut_by_line_ = false;  // a repetition or the line's cap decided a value below
   Table table_;
-  std::vector<Ordered> moves_;            // each ply's moves
-  std::vector<std::uint64_t> keys_;       // the game and the line so far
-  std::vector<int> pieces_;               // their piece counts
-  int root_ = 0;                          // where the line starts in keys_
+  std::vector<Ordered> moves_;       // each ply's moves
+  std::vector<std::uint64_t> keys_;  // the game and the line so far
+  std::vector<int> pieces_;          // their piece counts
+  int root_ = 0;                     // where the line starts in keys_
   Move root_best_;
 };
 

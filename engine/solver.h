@@ -23,7 +23,6 @@ struct Solution {
 // `earlier`: the game's positions before p, for those repetitions.
 // `stop`, when it becomes true, ends the search as the budget does.
 Solution solve(const Position& p, std::uint64_t node_budget,
-               const std::vector<Position>& earlier = {},
-               const std::atomic<bool>* stop = nullptr);
+               const std::vector<Position>& earlier = {}, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace engine

@@ -55,9 +55,10 @@ std::string Tournament(const std::string& arguments, int* status) {
 
 TEST(Match, TwoEngineProgramsPlayWholeGamesOnEveryMap) {
   int status = -1;
-  const std::string out = Tournament("--engine-a " KX_ENGINE_PROGRAM " --engine-b " KX_ENGINE_PROGRAM
-                              " --go 'level 1' --games 20 --openings 2 --threads 2",
-                              &status);
+  const std::string out = Tournament("--engine-a " KX_ENGINE_PROGRAM
+                                     " --engine-b " KX_ENGINE_PROGRAM
+                                     " --go 'level 1' --games 20 --openings 2 --threads 2",
+                                     &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("10 openings (4 random plies, maps 1-5, both colours)"), std::string::npos)
       << out;
@@ -69,9 +70,10 @@ TEST(Match, TwoEngineProgramsPlayWholeGamesOnEveryMap) {
 // game, and the match goes on; one that cannot start ends the match at once.
 TEST(Match, AnEngineThatAnswersNoMoveLosesAndOneThatCannotStartIsReported) {
   int status = -1;
-  std::string out = Tournament("--engine-a " KX_ENGINE_PROGRAM
-                        " --engine-b /bin/cat --go 'level 1' --games 4 --openings 1 --threads 1",
-                        &status);
+  std::string out =
+      Tournament("--engine-a " KX_ENGINE_PROGRAM
+                 " --engine-b /bin/cat --go 'level 1' --games 4 --openings 1 --threads 1",
+                 &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("result: 4 games, A won 4, drew 0, lost 0"), std::string::npos) << out;
   EXPECT_NE(out.find("games lost by a failed answer: A 0, B 4"), std::string::npos) << out;
