@@ -1,5 +1,4 @@
-#ifndef KX_SUPPORT_NUMBER_H
-#define KX_SUPPORT_NUMBER_H
+#pragma once
 
 // The one reader of decimal numbers, for every place where outside text
 // becomes a number (the command line, the engine's line protocol, the
@@ -29,5 +28,3 @@ bool ReadDecimal(std::string_view text, Number low, Number high, Number* value) 
   *value = static_cast<Number>(v);
   return true;
 }
-
-#endif  // KX_SUPPORT_NUMBER_H

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "engine/match_statistics.h"
+#include "tools/match_statistics.h"
 
 namespace {
 

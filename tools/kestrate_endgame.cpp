@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/engine_match.h"
-#include "engine/engine_program.h"
 #include "engine/solver.h"
 #include "support/NUMBER.h"
+#include "tools/engine_match.h"
+#include "tools/engine_program.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // A child engine over pipes, with bounded waits: a program that hangs or
 // floods costs the tournament one game, never the run.
-#include "engine/engine_program.h"
+#include "tools/engine_program.h"
 
 #include <fcntl.h>
 #include <poll.h>

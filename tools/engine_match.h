@@ -11,7 +11,7 @@
 
 #include "engine/engine.h"
 
-#include "engine/match_statistics.h"
+#include "tools/match_statistics.h"
 
 namespace engine {
 

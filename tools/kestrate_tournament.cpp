@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/engine_match.h"
 #include "engine/random.h"
 #include "support/NUMBER.h"
+#include "tools/engine_match.h"
 
 namespace {
 

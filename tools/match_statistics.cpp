@@ -1,5 +1,5 @@
 // Elo and the sequential test from the mean and variance of the units' scores.
-#include "engine/match_statistics.h"
+#include "tools/match_statistics.h"
 
 #include <algorithm>
 #include <cmath>

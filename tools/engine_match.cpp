@@ -1,5 +1,5 @@
 // The match between two engine programs: openings, games, and the tally.
-#include "engine/engine_match.h"
+#include "tools/engine_match.h"
 
 #include <atomic>
 #include <chrono>
@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "engine/engine_program.h"
 #include "engine/random.h"
+#include "tools/engine_program.h"
 
 namespace engine {
 
