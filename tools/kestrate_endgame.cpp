@@ -44,11 +44,13 @@ void collect(const engine::Opening& op, int level, int most_empty, int per_game,
     moves.push_back(m);
     p = engine::play(p, m);
   }
-  int taken = 0;
+  // The first position of each number of empty cells, the fewest `per_game` of them.
+  std::vector<Sample> met;
+  int last = 65;
   while (engine::outcome(p) == engine::Outcome::Ongoing && moves.size() < 400) {
-    if (empties(p) <= most_empty && empties(p) > 0 && taken < per_game) {
-      out->push_back({op.map, moves});
-      taken++;
+    if (empties(p) <= most_empty && empties(p) > 0 && empties(p) < last) {
+      met.push_back({op.map, moves});
+      last = empties(p);
     }
     searcher.set_history(earlier);
     const Move m = searcher.think(p, engine::play_limits(level, moves.size())).best;
@@ -56,6 +58,8 @@ void collect(const engine::Opening& op, int level, int most_empty, int per_game,
     moves.push_back(m);
     p = engine::play(p, m);
   }
+  const std::size_t keep = std::min<std::size_t>(met.size(), per_game);
+  out->insert(out->end(), met.end() - keep, met.end());
 }
 
 struct Tally {
@@ -65,7 +69,7 @@ struct Tally {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int games = 100, most_empty = 12, threads = 4, per_game = 4, from = 4;
+  int games = 100, most_empty = 12, threads = 4, per_game = 12, from = 4;
   std::uint64_t budget = 20000000;
   std::string program;
   for (int k = 1; k + 1 < argc; k += 2) {

@@ -1,31 +1,19 @@
 // The table of levels is the one source of their numbers: the browser page's
 // list of levels, written in script, must offer the same levels and default.
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
 #include "engine/levels.h"
+#include "testing/page_constant.h"
 
 namespace {
 
-// The number after "const NAME = " in the page's script, or -1.
-int ScriptConstant(const std::string& script, const std::string& name) {
-  std::smatch m;
-  if (!std::regex_search(script, m, std::regex("const " + name + " = ([0-9]+);"))) return -1;
-  return std::stoi(m[1]);
-}
-
 TEST(Levels, ThePageOffersTheTablesLevelsAndDefault) {
-  std::ifstream in(KX_SOURCE_DIR "/web/computer.js");
-  ASSERT_TRUE(in) << "web/computer.js";
-  std::ostringstream script;
-  script << in.rdbuf();
-  EXPECT_EQ(ScriptConstant(script.str(), "LEVELS"), engine::kLevels);
-  EXPECT_EQ(ScriptConstant(script.str(), "DEFAULT_LEVEL"), engine::kDefaultLevel);
+  const std::string page = KX_SOURCE_DIR "/web/computer.js";
+  EXPECT_EQ(testing_page::page_constant(page, "LEVELS"), engine::kLevels);
+  EXPECT_EQ(testing_page::page_constant(page, "DEFAULT_LEVEL"), engine::kDefaultLevel);
 }
 
 TEST(Levels, ASeededSearchHasNoClockAndAnUnseededOneTheLevelsCap) {
