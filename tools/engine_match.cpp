@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/evaluate.h"
 #include "engine/random.h"
 #include "tools/engine_program.h"
 
@@ -46,7 +47,8 @@ struct GameResult {
   double a_points = 0;  // 1 a win of A, 0.5 a draw at the cap
   int plies = 0;
   bool capped = false;
-  int failed = 0;  // 1: A failed (no answer, or an illegal one), 2: B
+  int failed = 0;                   // 1: A failed (no answer, or an illegal one), 2: B
+  std::vector<Position> positions;  // after the opening, for the record
 };
 
 int pieces(const Position& p, Side s) {
@@ -102,6 +104,7 @@ GameResult play_game(const Opening& op, Side a_side, Seat& a, Seat& b, const Mat
       return r;
     }
     const bool a_moves = p.to_move == a_side;
+    if (!o.record.empty()) r.positions.push_back(p);
     const Move m = ask(a_moves ? a : b, p, line, o);
     if (m.none()) {
       r.failed = a_moves ? 1 : 2;
@@ -126,6 +129,18 @@ struct Tally {
   double seconds_a = 0, seconds_b = 0;
   long moves_a = 0, moves_b = 0;
 };
+
+// One line a position: 1 when its side to move won the game, 0 when it lost,
+// then the evaluation's terms. Games decided by a failure or a draw at the cap are left out.
+void record_game(std::FILE* file, const GameResult& r, Side a_side) {
+  if (!file || r.failed || r.a_points == 0.5) return;
+  const Side winner = r.a_points == 1 ? a_side : other(a_side);
+  for (const Position& p : r.positions) {
+    const EvalTerms t = eval_terms(p);
+    std::fprintf(file, "%d %d %d %d %d\n", p.to_move == winner, t.material, t.gain, t.own_reach,
+                 t.exposed);
+  }
+}
 
 void print_status(const char* what, const Tally& t, const MatchOptions& o) {
   int wins = 0, draws = 0, losses = 0, capped = 0, failed_a = 0, failed_b = 0;
@@ -186,6 +201,11 @@ int run_engine_match(const MatchOptions& o) {
   std::printf("\n");
   std::fflush(stdout);
 
+  std::FILE* record = o.record.empty() ? nullptr : std::fopen(o.record.c_str(), "w");
+  if (!o.record.empty() && !record) {
+    std::fprintf(stderr, "kestrate-tournament: cannot write '%s'\n", o.record.c_str());
+    return 1;
+  }
   Tally t;
   t.results.resize(games);
   t.done.assign(games, false);
@@ -200,7 +220,9 @@ int run_engine_match(const MatchOptions& o) {
         const Opening& op = openings[(g / 2) % openings.size()];
         const GameResult r = play_game(op, g % 2 ? Side::Blue : Side::Red, a, b, o);
         std::lock_guard<std::mutex> hold(t.lock);
+        record_game(record, r, g % 2 ? Side::Blue : Side::Red);
         t.results[g] = r;
+        t.results[g].positions.clear();
         t.done[g] = true;
         t.finished++;
         const int mate = g ^ 1;
@@ -217,6 +239,7 @@ int run_engine_match(const MatchOptions& o) {
       t.moves_b += b.moves;
     });
   for (std::thread& th : threads) th.join();
+  if (record) std::fclose(record);
   print_status("result", t, o);
   if (o.sprt) {
     const SprtTest::Verdict v = o.sprt->verdict(t.units);

@@ -26,6 +26,9 @@ struct MatchOptions {
   std::uint64_t seed = 1;       // of the openings
   int move_timeout_ms = 60000;  // an engine that says nothing this long loses the game
   std::optional<SprtTest> sprt;
+  // When set, every position after the openings is written there with the
+  // result for its side to move and its evaluation terms, for tools/tune-weights.
+  std::string record;
 };
 
 struct Opening {

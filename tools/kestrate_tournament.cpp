@@ -147,7 +147,7 @@ int usage() {
       "usage: kestrate-tournament [--games N] [--threads T] [--cap PLIES] [--seed S] [--level L]\n"
       "       kestrate-tournament --engine-a PROGRAM --engine-b PROGRAM [--go WORDS]\n"
       "                           [--sprt ELO0 ELO1 ALPHA BETA] [--openings N] [--games N]\n"
-      "                           [--threads T] [--cap PLIES] [--seed S]\n"
+      "                           [--threads T] [--cap PLIES] [--seed S] [--record FILE]\n"
       "The levels' ladder, or two engine programs against each other:\n"
       "  --games     games per pairing, a multiple of 10 (default 100); with engines,\n"
       "              the most games (default 400)\n"
@@ -159,6 +159,8 @@ int usage() {
       "              'level 5' (the default)\n"
       "  --sprt      stop once the test decides between ELO0 and ELO1 for A over B, at\n"
       "              error rates ALPHA and BETA (e.g. 0 10 0.05 0.05)\n"
+      "  --record    write each position with its game's result and evaluation terms\n"
+      "              to this file (for tools/tune-weights)\n"
       "  --openings  openings per map, each played with both colours (default 100);\n"
       "              more games than twice the openings play openings again\n");
   return 2;
@@ -186,6 +188,8 @@ int engine_match(int argc, char** argv, const Options& ladder) {
       o.engine_b = argv[k + 1];
     else if (name == "--go" && has)
       o.go = argv[k + 1];
+    else if (name == "--record" && has)
+      o.record = argv[k + 1];
     else if (name == "--games" && has && ReadDecimal<long>(argv[k + 1], 2, 1000000, &v))
       o.games = static_cast<int>(v);
     else if (name == "--threads" && has && ReadDecimal<long>(argv[k + 1], 1, 1024, &v))
