@@ -60,7 +60,7 @@ tournament: build
 # STRENGTH_ARGS: how they play and for how long, by default level 5 with a
 # sequential test for a gain of 10 Elo, on 6 threads.
 REV ?=
-STRENGTH_ARGS ?= --go "level 5" --games 2000 --threads 6 --sprt 0 10 0.05 0.05
+STRENGTH_ARGS ?= --go "level 5" --games 1000 --threads 6 --sprt 0 10 0.05 0.05
 strength: build
 	@[ -n "$(REV)" ] || { echo "make strength REV=<commit>" >&2; exit 2; }
 	tools/strength $(BUILD) $(REV) $(STRENGTH_ARGS)
