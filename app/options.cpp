@@ -4,11 +4,12 @@
 
 #include "app/options.h"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/display_scale.h"
-#include "support/NUMBER.h"
+#include "support/COMMAND_LINE.h"
 
 #ifndef KX_VERSION
 #define KX_VERSION "unknown"
@@ -16,6 +17,8 @@
 
 namespace app {
 namespace {
+
+using kx::parse_whole_number;
 
 struct Reader {
   std::vector<std::string> words;
@@ -53,13 +56,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   bool level_given = false;
   while (in.next < in.words.size()) {
     const std::string word = in.words[in.next++];
-    std::string name = word;
-    std::optional<std::string> inline_value;
-    const std::size_t equals = word.find('=');
-    if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = word.substr(0, equals);
-      inline_value = word.substr(equals + 1);
-    }
+    const kx::OptionWord split = kx::split_option_word(word);
+    const std::string& name = split.name;
+    const std::optional<std::string>& inline_value = split.inline_value;
     std::string value;
     std::string error;
     if (name == "--help" || name == "-h" || name == "--version") {
@@ -81,7 +80,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       if (level_given) return Failed("option '--level' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t level = 0;
-      if (!ReadDecimal<std::uint64_t>(value, kLowestLevel, kHighestLevel, &level)) {
+      if (!parse_whole_number(value, kLowestLevel, kHighestLevel, &level)) {
         return Failed("option '--level' takes a level from " + std::to_string(kLowestLevel) +
                       " to " + std::to_string(kHighestLevel) + ", not '" + value + "'");
       }
@@ -92,7 +91,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       if (line.options.seed) return Failed("option '--seed' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t seed = 0;
-      if (!ReadDecimal<std::uint64_t>(value, 0, UINT64_MAX, &seed)) {
+      if (!parse_whole_number(value, 0, UINT64_MAX, &seed)) {
         return Failed("option '--seed' takes a whole number, not '" + value + "'");
       }
       line.options.seed = seed;
@@ -100,7 +99,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       if (line.options.scale) return Failed("option '--scale' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t scale = 0;
-      if (!ReadDecimal<std::uint64_t>(value, 1, plat::kLargestForcedScale, &scale)) {
+      if (!parse_whole_number(value, 1, plat::kLargestForcedScale, &scale)) {
         return Failed("option '--scale' takes a whole factor from 1 to " +
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }
