@@ -9,7 +9,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR     ?=
 CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan tsan deps bench bench-compare fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament
+.PHONY: play test build asan tsan deps bench bench-compare fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament strength
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -80,6 +80,15 @@ bench-compare:
 TOURNAMENT_ARGS ?=
 tournament: build
 	$(BUILD)/kestrate-tournament $(TOURNAMENT_ARGS)
+
+# This tree's engine against another commit's, built beside it (not a test).
+# STRENGTH_ARGS: how they play and for how long, by default level 5 with a
+# sequential test for a gain of 10 Elo, on 6 threads.
+REV ?=
+STRENGTH_ARGS ?= --go "level 5" --games 1000 --threads 6 --sprt 0 10 0.05 0.05
+strength: build
+	@[ -n "$(REV)" ] || { echo "make strength REV=<commit>" >&2; exit 2; }
+	tools/strength $(BUILD) $(REV) $(STRENGTH_ARGS)
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
 # each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what breaks them goes
