@@ -1,0 +1,35 @@
+// The embedded store: one SQLite file in WAL mode, its schema versioned
+// (PRAGMA user_version) and brought up to date by migrations on open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/store.h"
+
+struct sqlite3;
+
+namespace server {
+
+class SqliteStore : public Store {
+ public:
+  // Opens or creates the file (and its folder); throws StoreError with the reason.
+  explicit SqliteStore(const std::string& path);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  bool create_table(const TableOrigin& origin) override;
+  std::optional<TableRecord> load_table(const std::string& id) override;
+  AppendResult append(const std::string& id, std::int64_t expected_version,
+                      const Event& event) override;
+  std::vector<std::string> open_tables() override;
+
+  // The schema version this build writes (the migrations it knows).
+  static int schema_version();
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace server

@@ -1,0 +1,112 @@
+// The store: where tables rest, behind one small interface so that the tables
+// never know whether one embedded file (SQLite) or a database shared by many
+// server processes (PostgreSQL) keeps them. A table at rest is how it was
+// created plus its accepted events in order; its position is their replay.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace server {
+
+enum class Seat { Red, Blue };
+inline Seat other(Seat s) { return s == Seat::Red ? Seat::Blue : Seat::Red; }
+inline int index_of(Seat s) { return s == Seat::Red ? 0 : 1; }
+const char* seat_name(Seat s);  // "red", "blue"
+
+// One accepted change, in the order the table accepted them. `version` is the
+// table's version after it: 1 for its first event, then one more each.
+struct Event {
+  enum class Kind {
+    Join,  // a seat joined for the first time; key_hash: its key's (the invite's claimer gets a new key)
+    Map,   // the map of `round` chosen
+    Move,  // the move `ply` of `round`, in the engine's notation
+    New,   // New ended `round`
+  };
+  Kind kind = Kind::Map;
+  std::int64_t version = 0;
+  Seat seat = Seat::Red;  // who sent it
+  int round = 0;
+  int ply = 0;
+  int map = 0;
+  std::string move;
+  std::string key_hash;  // Join only: hex SHA-256 of the seat's key
+};
+
+// How a table was created; it never changes afterwards.
+struct TableOrigin {
+  std::string id;
+  std::int64_t created_unix = 0;
+  Seat host = Seat::Red;
+  std::string host_key_hash;    // hex SHA-256
+  std::string invite_key_hash;  // hex SHA-256; opens the other seat until that seat is joined
+};
+
+struct TableRecord {
+  TableOrigin origin;
+  std::vector<Event> events;  // versions 1, 2, ... in order
+};
+
+// How many sockets hold each seat and watch.
+struct Presence {
+  int red = 0, blue = 0, watchers = 0;
+  friend bool operator==(const Presence& a, const Presence& b) {
+    return a.red == b.red && a.blue == b.blue && a.watchers == b.watchers;
+  }
+};
+
+enum class AppendResult {
+  Committed,  // durable: may be told to anyone
+  Conflict,   // the table moved on elsewhere since `expected_version`: reload and judge again
+};
+
+// Every call may block (the embedded store does file I/O); the server calls the
+// store on its io thread, one call at a time. Failures of the store itself
+// (disk full, database gone) throw StoreError.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // A new table, with no events. False if the ID is taken (the caller draws another).
+  virtual bool create_table(const TableOrigin& origin) = 0;
+  // The table as it rests, or nothing for an unknown ID.
+  virtual std::optional<TableRecord> load_table(const std::string& id) = 0;
+  // Commits `event` (its version must be expected_version + 1) in one
+  // transaction, only if the table's last version is still expected_version.
+  // A single-process store never answers Conflict.
+  virtual AppendResult append(const std::string& id, std::int64_t expected_version,
+                              const Event& event) = 0;
+  // The IDs of the tables that can still be played (today every table), for
+  // loading on demand: nothing is read into memory until a client names it.
+  virtual std::vector<std::string> open_tables() = 0;
+
+  // For stores shared by several processes: `changed(id)` is called (on the
+  // server's io thread) when another process committed to table `id`; the
+  // server reloads that table if it holds it. The embedded store never calls it.
+  virtual void on_changed_elsewhere(std::function<void(const std::string& id)> changed) {
+    (void)changed;
+  }
+  // This process's sockets at table `id`, told on every join and leave, and
+  // the totals over every process, asked for when a state frame is built.
+  // One process: the totals are its own counts.
+  virtual void set_presence(const std::string& id, const Presence& here) { (void)id, (void)here; }
+  virtual Presence presence(const std::string& id, const Presence& here) {
+    (void)id;
+    return here;
+  }
+};
+
+struct StoreError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The store for a --db URL: "sqlite:PATH" (or a bare path). Throws StoreError
+// with a one-line reason for a URL it cannot open.
+std::unique_ptr<Store> open_store(const std::string& url);
+
+}  // namespace server
