@@ -6,7 +6,8 @@
 
 namespace server {
 
-std::unique_ptr<Store> open_store(const std::string& url) {
+std::unique_ptr<Store> open_store(const std::string& url, boost::asio::io_context& io) {
+  (void)io;
   const std::string sqlite = "sqlite:";
   if (url.rfind(sqlite, 0) == 0) return std::make_unique<SqliteStore>(url.substr(sqlite.size()));
   if (url.find("://") != std::string::npos || url.rfind("postgresql:", 0) == 0)
