@@ -13,21 +13,36 @@ const char* seat_name(Seat s) { return s == Seat::Red ? "red" : "blue"; }
 
 const char* refusal_code(Refusal r) {
   switch (r) {
-    case Refusal::BadFrame: return "bad_frame";
-    case Refusal::Version: return "version";
-    case Refusal::HelloFirst: return "hello_first";
-    case Refusal::NoTable: return "no_table";
-    case Refusal::BadKey: return "bad_key";
-    case Refusal::Watcher: return "watcher";
-    case Refusal::NotYourTurn: return "not_your_turn";
-    case Refusal::Stale: return "stale";
-    case Refusal::Illegal: return "illegal";
-    case Refusal::NotAtMenu: return "not_at_menu";
-    case Refusal::AtMenu: return "at_menu";
-    case Refusal::RoundOver: return "round_over";
-    case Refusal::TooBig: return "too_big";
-    case Refusal::TooFast: return "too_fast";
-    case Refusal::TooMany: return "too_many";
+    case Refusal::BadFrame:
+      return "bad_frame";
+    case Refusal::Version:
+      return "version";
+    case Refusal::HelloFirst:
+      return "hello_first";
+    case Refusal::NoTable:
+      return "no_table";
+    case Refusal::BadKey:
+      return "bad_key";
+    case Refusal::Watcher:
+      return "watcher";
+    case Refusal::NotYourTurn:
+      return "not_your_turn";
+    case Refusal::Stale:
+      return "stale";
+    case Refusal::Illegal:
+      return "illegal";
+    case Refusal::NotAtMenu:
+      return "not_at_menu";
+    case Refusal::AtMenu:
+      return "at_menu";
+    case Refusal::RoundOver:
+      return "round_over";
+    case Refusal::TooBig:
+      return "too_big";
+    case Refusal::TooFast:
+      return "too_fast";
+    case Refusal::TooMany:
+      return "too_many";
   }
   return "bad_frame";
 }
@@ -79,7 +94,8 @@ std::variant<ClientFrame, Refused> Done(std::optional<Refused> error, Frame fram
 }  // namespace
 
 std::variant<ClientFrame, Refused> parse_client_frame(std::string_view text) {
-  if (text.size() > kMaxFrameBytes) return Refused{Refusal::TooBig, "a frame is at most 4096 bytes"};
+  if (text.size() > kMaxFrameBytes)
+    return Refused{Refusal::TooBig, "a frame is at most 4096 bytes"};
   const json j = json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded()) return Bad("not JSON");
   if (!j.is_object()) return Bad("not a JSON object");

@@ -44,16 +44,22 @@ Result Connection::exec(const std::string& sql, const std::vector<Param>& params
   std::vector<const char*> values;
   values.reserve(params.size());
   for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
-  pg_result* raw = PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
-                                values.data(), nullptr, nullptr, 0);
+  return checked(PQexecParams(conn_, sql.c_str(), static_cast<int>(values.size()), nullptr,
+                              values.data(), nullptr, nullptr, 0));
+}
+
+Result Connection::checked(pg_result* raw) {
   Result r(raw);
   ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return r;
   const char* state = raw ? PQresultErrorField(raw, PG_DIAG_SQLSTATE) : nullptr;
   // A broken connection has no SQLSTATE of its own; 08006 is "connection failure".
-  throw PgError("PostgreSQL: " + (raw ? std::string(PQresultErrorMessage(raw)) : message_of(conn_)),
-                state ? state : "08006");
+  std::string why = raw ? PQresultErrorMessage(raw) : message_of(conn_);
+  while (!why.empty() && (why.back() == '\n' || why.back() == ' ')) why.pop_back();
+  throw PgError("PostgreSQL: " + why, state ? state : "08006");
 }
+
+void Connection::script(const std::string& sql) { checked(PQexec(conn_, sql.c_str())); }
 
 bool Connection::ok() const { return PQstatus(conn_) == CONNECTION_OK; }
 

@@ -55,6 +55,8 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   Result exec(const std::string& sql, const std::vector<Param>& params = {});
+  // Several statements in one string, without parameters (a migration).
+  void script(const std::string& sql);
   // Runs body between BEGIN and COMMIT; on any exception, ROLLBACK and rethrow.
   template <typename Body>
   auto transaction(Body body) -> decltype(body()) {
@@ -83,6 +85,7 @@ class Connection {
   std::vector<Notification> take_notifications();
 
  private:
+  Result checked(pg_result* raw);
   void rollback_quietly();
   pg_conn* conn_;
 };

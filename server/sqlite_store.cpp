@@ -40,10 +40,14 @@ constexpr int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 
 const char* KindName(Event::Kind k) {
   switch (k) {
-    case Event::Kind::Join: return "join";
-    case Event::Kind::Map: return "map";
-    case Event::Kind::Move: return "move";
-    case Event::Kind::New: return "new";
+    case Event::Kind::Join:
+      return "join";
+    case Event::Kind::Map:
+      return "map";
+    case Event::Kind::Move:
+      return "move";
+    case Event::Kind::New:
+      return "new";
   }
   return "map";
 }

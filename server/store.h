@@ -27,7 +27,8 @@ const char* seat_name(Seat s);  // "red", "blue"
 // table's version after it: 1 for its first event, then one more each.
 struct Event {
   enum class Kind {
-    Join,  // a seat joined for the first time; key_hash: its key's (the invite's claimer gets a new key)
+    Join,  // a seat joined for the first time; key_hash: its key's (the invite's claimer gets a new
+           // key)
     Map,   // the map of `round` chosen
     Move,  // the move `ply` of `round`, in the engine's notation
     New,   // New ended `round`
