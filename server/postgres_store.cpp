@@ -58,10 +58,14 @@ constexpr auto kListenRetry = std::chrono::seconds(1);
 
 const char* kind_name(Event::Kind k) {
   switch (k) {
-    case Event::Kind::Join: return "join";
-    case Event::Kind::Map: return "map";
-    case Event::Kind::Move: return "move";
-    case Event::Kind::New: return "new";
+    case Event::Kind::Join:
+      return "join";
+    case Event::Kind::Map:
+      return "map";
+    case Event::Kind::Move:
+      return "move";
+    case Event::Kind::New:
+      return "new";
   }
   return "map";
 }
@@ -165,15 +169,15 @@ bool PostgresStore::create_table(const TableOrigin& o) {
 
 std::optional<TableRecord> PostgresStore::load_table(const std::string& id) {
   TableRecord t;
-  pg::Result g = run(
-      "SELECT created, host, host_key_hash, invite_key_hash FROM games WHERE id = $1", {id});
+  pg::Result g =
+      run("SELECT created, host, host_key_hash, invite_key_hash FROM games WHERE id = $1", {id});
   if (g.rows() == 0) return std::nullopt;
   known_.insert(id);
   t.origin = {id, g.integer(0, 0), seat_of(g.text(0, 1)), g.text(0, 2), g.text(0, 3)};
-  pg::Result e = run(
-      "SELECT version, kind, seat, round, ply, map, move, key_hash FROM events "
-      "WHERE game = $1 ORDER BY version",
-      {id});
+  pg::Result e =
+      run("SELECT version, kind, seat, round, ply, map, move, key_hash FROM events "
+          "WHERE game = $1 ORDER BY version",
+          {id});
   for (int i = 0; i < e.rows(); i++) {
     Event ev;
     ev.version = e.integer(i, 0);
@@ -197,15 +201,17 @@ AppendResult PostgresStore::append(const std::string& id, std::int64_t expected_
   // the same version: the second one meets the primary key), and the
   // notification leaves with the commit, never before it.
   try {
-    pg::Result r = run(
-        "WITH added AS (INSERT INTO events (game, version, kind, seat, round, ply, map, move, "
-        "key_hash) SELECT $1, $2::bigint + 1, $3, $4, $5::integer, $6::integer, $7::integer, $8, $9 "
-        "WHERE (SELECT coalesce(max(version), 0) FROM events WHERE game = $1) = $2::bigint "
-        "AND EXISTS (SELECT 1 FROM games WHERE id = $1) RETURNING game) "
-        "SELECT pg_notify('" + std::string(kChannel) + "', game) FROM added",
-        {id, std::to_string(expected_version), std::string(kind_name(e.kind)),
-         std::string(seat_name(e.seat)), std::to_string(e.round), std::to_string(e.ply),
-         std::to_string(e.map), e.move, e.key_hash});
+    pg::Result r =
+        run("WITH added AS (INSERT INTO events (game, version, kind, seat, round, ply, map, move, "
+            "key_hash) SELECT $1, $2::bigint + 1, $3, $4, $5::integer, $6::integer, $7::integer, "
+            "$8, $9 "
+            "WHERE (SELECT coalesce(max(version), 0) FROM events WHERE game = $1) = $2::bigint "
+            "AND EXISTS (SELECT 1 FROM games WHERE id = $1) RETURNING game) "
+            "SELECT pg_notify('" +
+                std::string(kChannel) + "', game) FROM added",
+            {id, std::to_string(expected_version), std::string(kind_name(e.kind)),
+             std::string(seat_name(e.seat)), std::to_string(e.round), std::to_string(e.ply),
+             std::to_string(e.map), e.move, e.key_hash});
     return r.rows() == 1 ? AppendResult::Committed : AppendResult::Conflict;
   } catch (const pg::PgError& err) {
     if (err.unique_violation()) return AppendResult::Conflict;
@@ -231,7 +237,8 @@ void PostgresStore::set_presence(const std::string& id, const Presence& here) {
   if (here == Presence{}) {
     mine_.erase(id);
     run("WITH done AS (DELETE FROM presence WHERE pid = $1::integer AND started = $2::bigint "
-        "AND game = $3 RETURNING game) " + notify,
+        "AND game = $3 RETURNING game) " +
+            notify,
         {pid, session_, id});
     return;
   }
@@ -239,7 +246,8 @@ void PostgresStore::set_presence(const std::string& id, const Presence& here) {
   run("WITH done AS (INSERT INTO presence (pid, started, game, red, blue, watchers) "
       "VALUES ($1::integer, $2::bigint, $3, $4::integer, $5::integer, $6::integer) "
       "ON CONFLICT (pid, started, game) DO UPDATE SET red = excluded.red, blue = excluded.blue, "
-      "watchers = excluded.watchers RETURNING game) " + notify,
+      "watchers = excluded.watchers RETURNING game) " +
+          notify,
       {pid, session_, id, std::to_string(here.red), std::to_string(here.blue),
        std::to_string(here.watchers)});
 }
@@ -247,11 +255,12 @@ void PostgresStore::set_presence(const std::string& id, const Presence& here) {
 Presence PostgresStore::presence(const std::string& id, const Presence& here) {
   auto cached = others_.find(id);
   if (cached == others_.end()) {
-    pg::Result r = run(
-        "SELECT coalesce(sum(red), 0), coalesce(sum(blue), 0), coalesce(sum(watchers), 0) "
-        "FROM presence p WHERE game = $1 AND NOT (pid = $2::integer AND started = $3::bigint) "
-        "AND " + std::string(kAlive),
-        {id, std::to_string(writer_pid_), session_});
+    pg::Result r =
+        run("SELECT coalesce(sum(red), 0), coalesce(sum(blue), 0), coalesce(sum(watchers), 0) "
+            "FROM presence p WHERE game = $1 AND NOT (pid = $2::integer AND started = $3::bigint) "
+            "AND " +
+                std::string(kAlive),
+            {id, std::to_string(writer_pid_), session_});
     Presence others{static_cast<int>(r.integer(0, 0)), static_cast<int>(r.integer(0, 1)),
                     static_cast<int>(r.integer(0, 2))};
     cached = others_.emplace(id, others).first;
@@ -275,7 +284,8 @@ void PostgresStore::listen() {
     return;  // the sweep's timer tries again
   }
   // Asio gets a copy of the descriptor, so that each side closes its own.
-  socket_ = std::make_unique<boost::asio::posix::stream_descriptor>(io_, ::dup(listener_->socket()));
+  socket_ =
+      std::make_unique<boost::asio::posix::stream_descriptor>(io_, ::dup(listener_->socket()));
   bool again = listening_;
   listening_ = true;
   // Whatever was committed while nobody listened: every table held here may have moved.

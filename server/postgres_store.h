@@ -57,9 +57,9 @@ class PostgresStore : public Store {
   std::string session_;  // this process's presence key: backend pid and its start
   int writer_pid_ = 0;
   std::function<void(const std::string&)> changed_;
-  std::set<std::string> known_;                        // tables this process asked about
-  std::map<std::string, Presence> mine_;               // this process's counts
-  std::map<std::string, Presence> others_;             // cached totals of the other processes
+  std::set<std::string> known_;             // tables this process asked about
+  std::map<std::string, Presence> mine_;    // this process's counts
+  std::map<std::string, Presence> others_;  // cached totals of the other processes
   std::unique_ptr<boost::asio::posix::stream_descriptor> socket_;
   boost::asio::steady_timer sweep_;
   bool listening_ = false;
