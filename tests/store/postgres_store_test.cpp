@@ -51,7 +51,9 @@ class PostgresStoreTest : public ::testing::Test {
     return done();
   }
 
-  static TableOrigin origin(const std::string& id) { return {id, 1766000000, Seat::Blue, "aa", "bb"}; }
+  static TableOrigin origin(const std::string& id) {
+    return {id, 1766000000, Seat::Blue, "aa", "bb"};
+  }
   static Event move(int ply, const std::string& m) {
     Event e;
     e.kind = Event::Kind::Move;
@@ -81,7 +83,8 @@ TEST_F(PostgresStoreTest, SchemaIsTheEmbeddedStoresVersionAndANewerOneIsRefused)
   open(io).reset();
   open(io).reset();  // a second process on a database brought up to date
   pg::Connection db(url_);
-  EXPECT_EQ(db.exec("SELECT version FROM kestrate_schema").integer(0, 0), PostgresStore::schema_version());
+  EXPECT_EQ(db.exec("SELECT version FROM kestrate_schema").integer(0, 0),
+            PostgresStore::schema_version());
   db.exec("UPDATE kestrate_schema SET version = version + 1");
   EXPECT_THROW(open(io), StoreError);
 }
