@@ -43,6 +43,8 @@ const char* refusal_code(Refusal r) {
       return "too_fast";
     case Refusal::TooMany:
       return "too_many";
+    case Refusal::Unavailable:
+      return "unavailable";
   }
   return "bad_frame";
 }

@@ -52,6 +52,7 @@ enum class Refusal {
   TooBig,
   TooFast,
   TooMany,
+  Unavailable,
 };
 const char* refusal_code(Refusal r);
 

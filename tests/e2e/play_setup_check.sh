@@ -28,7 +28,7 @@ done
 
 # The owner of each pkg-config module the build requires, and of each face
 # that fontconfig gives for a name the game asks for, is a play package.
-modules=$(sed -n 's/^pkg_check_modules([A-Z0-9_]* REQUIRED IMPORTED_TARGET \([^ )]*\)).*/\1/p' \
+modules=$(sed -n 's/^ *pkg_check_modules([A-Z0-9_]* REQUIRED IMPORTED_TARGET \([^ )]*\)).*/\1/p' \
   "$src/CMakeLists.txt")
 [[ -n "$modules" ]] || fail "no pkg_check_modules found in CMakeLists.txt"
 names=$(grep -oh 'SetTextFont(String("[^"]*")' "$src"/game/*.cpp | cut -d'"' -f2 | sort -u)

@@ -1,0 +1,136 @@
+// The HTTP API: creating a table, reading it, its record, the health check.
+#include "server/http_api.h"
+
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/version.hpp>
+#include <nlohmann/json.hpp>
+
+namespace server {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kGames = "/api/games";
+
+std::string_view PathOf(std::string_view target) {
+  return target.substr(0, target.find('?'));
+}
+
+Response Answer(const Request& req, http::status status, std::string body,
+                const char* type = "application/json") {
+  Response res{status, req.version()};
+  set_common_headers(res.base());
+  res.set(http::field::content_type, type);
+  res.set(http::field::cache_control, "no-store");
+  res.keep_alive(req.keep_alive());
+  res.body() = std::move(body);
+  res.prepare_payload();
+  return res;
+}
+
+Response Error(const Request& req, http::status status, const std::string& text) {
+  return error_response(status, text, req.version(), req.keep_alive());
+}
+
+Response WrongMethod(const Request& req, const char* allowed) {
+  Response res = Error(req, http::status::method_not_allowed,
+                       std::string("this path takes ") + allowed);
+  res.set(http::field::allow, allowed);
+  return res;
+}
+
+// The colour a POST asks for: red when the body is empty; none for "random".
+std::variant<std::optional<Seat>, std::string> ColourOf(const std::string& body) {
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return std::optional<Seat>(Seat::Red);
+  const json j = json::parse(body, nullptr, false);
+  if (j.is_discarded()) return std::string("the body is not JSON");
+  if (!j.is_object()) return std::string("the body is not a JSON object");
+  for (const auto& item : j.items())
+    if (item.key() != "colour") return "unknown field \"" + item.key() + "\"";
+  const auto it = j.find("colour");
+  if (it == j.end()) return std::optional<Seat>(Seat::Red);
+  if (*it == "red") return std::optional<Seat>(Seat::Red);
+  if (*it == "blue") return std::optional<Seat>(Seat::Blue);
+  if (*it == "random") return std::optional<Seat>();
+  return std::string("\"colour\" is \"red\", \"blue\" or \"random\"");
+}
+
+Response Create(Hub& hub, const Request& req, const std::string& peer, const std::string& base,
+                Clock::time_point now) {
+  const auto colour = ColourOf(req.body());
+  if (const std::string* e = std::get_if<std::string>(&colour))
+    return Error(req, http::status::bad_request, *e);
+  const auto made = hub.create_table(std::get<std::optional<Seat>>(colour), peer, now);
+  if (const std::string* e = std::get_if<std::string>(&made))
+    return Error(req, http::status::too_many_requests, *e);
+  const CreatedTable& t = std::get<CreatedTable>(made);
+  // The keys ride in the fragment, which no browser sends to a server.
+  const std::string link = base + "#game=" + t.id;
+  const json j = {{"game", t.id},
+                  {"colour", seat_name(t.host)},
+                  {"host", link + "&key=" + t.host_key},
+                  {"invite", link + "&key=" + t.invite_key},
+                  {"watch", link}};
+  return Answer(req, http::status::created, j.dump());
+}
+
+}  // namespace
+
+void set_common_headers(http::response_header<>& h) {
+  h.set(http::field::server, "kestrate-server");
+  h.set("X-Content-Type-Options", "nosniff");
+  h.set("Referrer-Policy", "no-referrer");
+}
+
+Response error_response(http::status status, const std::string& text, unsigned version,
+                        bool keep_alive) {
+  Response res{status, version};
+  set_common_headers(res.base());
+  res.set(http::field::content_type, "application/json");
+  res.set(http::field::cache_control, "no-store");
+  res.keep_alive(keep_alive);
+  res.body() = json{{"error", text}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  res.prepare_payload();
+  return res;
+}
+
+bool is_api(std::string_view target) {
+  const std::string_view path = PathOf(target);
+  return path == "/api" || path.rfind("/api/", 0) == 0;
+}
+
+Response api_response(Hub& hub, const Request& req, const std::string& peer,
+                      const std::string& base, Clock::time_point now) {
+  const std::string_view path = PathOf(req.target());
+  const bool get = req.method() == http::verb::get || req.method() == http::verb::head;
+  try {
+    if (path == "/api/health")
+      return get ? Answer(req, http::status::ok, "ok", "text/plain; charset=utf-8")
+                 : WrongMethod(req, "GET, HEAD");
+    if (path == kGames)
+      return req.method() == http::verb::post ? Create(hub, req, peer, base, now)
+                                              : WrongMethod(req, "POST");
+    if (path.rfind(std::string(kGames) + "/", 0) == 0) {
+      std::string_view rest = path.substr(kGames.size() + 1);
+      const bool record = rest.size() > 7 && rest.substr(rest.size() - 7) == "/record";
+      if (record) rest.remove_suffix(7);
+      if (rest.find('/') == std::string_view::npos) {
+        if (!get) return WrongMethod(req, "GET, HEAD");
+        if (record) {
+          if (auto text = hub.record_text(rest))
+            return Answer(req, http::status::ok, *text, "text/plain; charset=utf-8");
+        } else if (auto j = hub.table_json(rest)) {
+          return Answer(req, http::status::ok, j->dump());
+        }
+        return Error(req, http::status::not_found, "no such table");
+      }
+    }
+    return Error(req, http::status::not_found, "no such path");
+  } catch (const StoreError& e) {
+    hub.log(std::string("store failed: ") + e.what());
+    return Error(req, http::status::service_unavailable, "the server cannot reach its store now");
+  }
+}
+
+}  // namespace server

@@ -1,0 +1,95 @@
+// The tables a server holds and the sockets at each, as the tables see them:
+// a Client is anything that can be sent a frame. The hub decodes each frame,
+// has its table judge it, commits what is accepted and only then applies it
+// and tells everyone at the table. It never sees a socket.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "server/limits.h"
+#include "server/messages.h"
+#include "server/store.h"
+#include "server/table.h"
+
+namespace server {
+
+class Client {
+ public:
+  virtual ~Client() = default;
+  virtual void send(std::shared_ptr<const std::string> frame) = 0;
+  virtual const std::string& peer() const = 0;  // the address, for log lines
+};
+
+using LogLine = std::function<void(const std::string&)>;
+
+struct CreatedTable {
+  std::string id;
+  Seat host = Seat::Red;
+  std::string host_key, invite_key;
+};
+
+class Hub {
+ public:
+  Hub(Store& store, LogLine log, Limits limits = {});
+
+  // colour: the host's seat; none: drawn at random. An error text (too many
+  // tables from this address) or the new table.
+  std::variant<CreatedTable, std::string> create_table(std::optional<Seat> colour,
+                                                       const std::string& address,
+                                                       Clock::time_point now);
+  // The table as it stands, for the HTTP API; none for an unknown ID.
+  std::optional<nlohmann::json> table_json(std::string_view id);
+  std::optional<std::string> record_text(std::string_view id);
+
+  void on_frame(Client& c, std::string_view text);
+  // A frame refused before it was read (too big, too fast): the error frame and its log line.
+  void refuse(Client& c, const Refused& r);
+  void leave(Client& c);
+  // One line of the server's log (never a key).
+  void log(const std::string& line) { log_(line); }
+  // Another process committed to table `id`: reload it if it is held here.
+  void changed_elsewhere(const std::string& id);
+
+  std::size_t tables_held() const { return tables_.size(); }
+
+ private:
+  struct Member {
+    std::string table;
+    std::optional<Seat> seat;  // none: watching
+  };
+  struct Held {
+    Table table;
+    std::vector<Client*> clients;
+  };
+
+  void hello(Client& c, const Hello& h);
+  Held* hold(const std::string& id);
+  // Judges with `decide` and commits; on a conflict reloads the table and
+  // judges again. The committed event, or the refusal sent to c.
+  std::optional<Event> commit(Client& c, const std::string& id,
+                              const std::function<std::variant<Event, Refused>(const Table&)>& decide);
+  void reload(Held& held);
+  // Commits the seat's first join, unless it has been joined meanwhile.
+  void join(Held& held, Seat seat, const std::string& key_hash);
+  Presence presence_here(const std::string& id) const;
+  void broadcast(const std::string& id);
+
+  Store& store_;
+  LogLine log_;
+  Limits limits_;
+  std::map<std::string, Held> tables_;
+  std::unordered_map<Client*, Member> members_;
+  std::map<std::string, RateWindow> created_by_;
+};
+
+}  // namespace server
