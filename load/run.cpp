@@ -92,7 +92,8 @@ class Seat {
 
   Colour colour = Colour::Red;
   std::string key;
-  std::string server;  // which process haproxy put the socket on, if it says
+  std::string server;        // which process haproxy put the socket on, if it says
+  std::string first_server;  // the same for its first socket
   std::optional<TableView> view;
   bool had_state = false;
 
@@ -229,6 +230,7 @@ void Seat::connect() {
               if (!server.empty() && !now_on.empty() && now_on != server)
                 table_.context.stats.moved_sockets++;
               if (!now_on.empty()) server = now_on;
+              if (first_server.empty()) first_server = now_on;
               open_ = true;
               table_.context.shared.open++;
               json hello = {{"type", "hello"}, {"version", 1}, {"game", table_.id}, {"key", key}};
@@ -581,8 +583,8 @@ int run(const Options& o) {
     check.unreadable += checks[i].unreadable;
     check.unlike_clients += checks[i].unlike_clients;
     for (auto& t : workers[i]->tables) {
-      const std::string& a = t->seats[0].server;
-      const std::string& b = t->seats[1].server;
+      const std::string& a = t->seats[0].first_server;
+      const std::string& b = t->seats[1].first_server;
       if (!a.empty() && !b.empty() && a != b) split++;
       if (t->latest) rounds_done += t->latest->round;
     }
