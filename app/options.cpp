@@ -4,12 +4,12 @@
 
 #include "app/options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/display_scale.h"
+#include "support/NUMBER.h"
 
 #ifndef KX_VERSION
 #define KX_VERSION "unknown"
@@ -18,19 +18,7 @@
 namespace app {
 namespace {
 
-// A whole decimal number within [low, high]; no sign, no spaces, no trail.
-bool ParseNumber(const std::string& text, std::uint64_t low, std::uint64_t high,
-                 std::uint64_t* out) {
-  if (text.empty() || text.size() > 20) return false;
-  for (char ch : text)
-    if (ch < '0' || ch > '9') return false;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
-  if (errno == ERANGE || *end != '\0' || value < low || value > high) return false;
-  *out = value;
-  return true;
-}
+using kx::parse_whole_number;
 
 struct Reader {
   std::vector<std::string> words;
@@ -96,7 +84,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (level_given) return Failed("option '--level' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t level = 0;
-      if (!ParseNumber(value, kLowestLevel, kHighestLevel, &level)) {
+      if (!parse_whole_number(value, kLowestLevel, kHighestLevel, &level)) {
         return Failed("option '--level' takes a level from 1 to 5, not '" + value + "'");
       }
       line.options.level = static_cast<int>(level);
@@ -105,7 +93,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (line.options.seed) return Failed("option '--seed' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t seed = 0;
-      if (!ParseNumber(value, 0, UINT64_MAX, &seed)) {
+      if (!parse_whole_number(value, 0, UINT64_MAX, &seed)) {
         return Failed("option '--seed' takes a whole number, not '" + value + "'");
       }
       line.options.seed = seed;
@@ -113,7 +101,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       if (line.options.scale) return Failed("option '--scale' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t scale = 0;
-      if (!ParseNumber(value, 1, plat::kLargestForcedScale, &scale)) {
+      if (!parse_whole_number(value, 1, plat::kLargestForcedScale, &scale)) {
         return Failed("option '--scale' takes a whole factor from 1 to " +
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }

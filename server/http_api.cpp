@@ -13,9 +13,7 @@ namespace {
 
 constexpr std::string_view kGames = "/api/games";
 
-std::string_view PathOf(std::string_view target) {
-  return target.substr(0, target.find('?'));
-}
+std::string_view PathOf(std::string_view target) { return target.substr(0, target.find('?')); }
 
 Response Answer(const Request& req, http::status status, std::string body,
                 const char* type = "application/json") {
@@ -34,8 +32,8 @@ Response Error(const Request& req, http::status status, const std::string& text)
 }
 
 Response WrongMethod(const Request& req, const char* allowed) {
-  Response res = Error(req, http::status::method_not_allowed,
-                       std::string("this path takes ") + allowed);
+  Response res =
+      Error(req, http::status::method_not_allowed, std::string("this path takes ") + allowed);
   res.set(http::field::allow, allowed);
   return res;
 }

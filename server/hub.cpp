@@ -99,8 +99,7 @@ Presence Hub::presence_here(const std::string& id) const {
 void Hub::broadcast(const std::string& id) {
   const auto it = tables_.find(id);
   if (it == tables_.end()) return;
-  const auto frame =
-      Shared(it->second.table.state_frame(store_.presence(id, presence_here(id))));
+  const auto frame = Shared(it->second.table.state_frame(store_.presence(id, presence_here(id))));
   for (Client* c : it->second.clients) c->send(frame);
 }
 
@@ -165,8 +164,8 @@ void Hub::on_frame(Client& c, std::string_view text) {
 
 void Hub::hello(Client& c, const Hello& h) {
   if (h.version != kProtocolVersion)
-    return refuse(c, {Refusal::Version, "this server speaks version " +
-                                            std::to_string(kProtocolVersion)});
+    return refuse(
+        c, {Refusal::Version, "this server speaks version " + std::to_string(kProtocolVersion)});
   const std::optional<std::string> id = normal_table_id(h.game);
   Held* held = id ? hold(*id) : nullptr;
   if (!held) return refuse(c, {Refusal::NoTable, "no table " + h.game.substr(0, 16)});
@@ -195,8 +194,7 @@ void Hub::hello(Client& c, const Hello& h) {
   held = &tables_.at(*id);
   held->clients.push_back(&c);
   store_.set_presence(*id, presence_here(*id));
-  log("table " + *id + ": " + (seat ? seat_name(*seat) : "a watcher") + " joined from " +
-      c.peer());
+  log("table " + *id + ": " + (seat ? seat_name(*seat) : "a watcher") + " joined from " + c.peer());
   c.send(Shared(welcome_frame(seat, new_key)));
   broadcast(*id);
 }
@@ -217,13 +215,14 @@ void Hub::leave(Client& c) {
   const Member m = member->second;
   members_.erase(member);
   Held& held = tables_.at(m.table);
-  held.clients.erase(std::remove(held.clients.begin(), held.clients.end(), &c),
-                     held.clients.end());
+  held.clients.erase(std::remove(held.clients.begin(), held.clients.end(), &c), held.clients.end());
   store_.set_presence(m.table, presence_here(m.table));
   log("table " + m.table + ": " + (m.seat ? seat_name(*m.seat) : "a watcher") + " left");
   // A table nobody is at goes back to rest; the next client loads it again.
-  if (held.clients.empty()) tables_.erase(m.table);
-  else broadcast(m.table);
+  if (held.clients.empty())
+    tables_.erase(m.table);
+  else
+    broadcast(m.table);
 }
 
 void Hub::changed_elsewhere(const std::string& id) {

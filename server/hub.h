@@ -76,8 +76,9 @@ class Hub {
   Held* hold(const std::string& id);
   // Judges with `decide` and commits; on a conflict reloads the table and
   // judges again. The committed event, or the refusal sent to c.
-  std::optional<Event> commit(Client& c, const std::string& id,
-                              const std::function<std::variant<Event, Refused>(const Table&)>& decide);
+  std::optional<Event> commit(
+      Client& c, const std::string& id,
+      const std::function<std::variant<Event, Refused>(const Table&)>& decide);
   void reload(Held& held);
   // Commits the seat's first join, unless it has been joined meanwhile.
   void join(Held& held, Seat seat, const std::string& key_hash);

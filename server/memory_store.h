@@ -21,7 +21,8 @@ class MemoryStore : public Store {
   AppendResult append(const std::string& id, std::int64_t expected_version,
                       const Event& event) override {
     const auto it = tables_.find(id);
-    if (it == tables_.end() || static_cast<std::int64_t>(it->second.events.size()) != expected_version)
+    if (it == tables_.end() ||
+        static_cast<std::int64_t>(it->second.events.size()) != expected_version)
       return AppendResult::Conflict;
     it->second.events.push_back(event);
     it->second.events.back().version = expected_version + 1;

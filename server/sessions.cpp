@@ -112,7 +112,10 @@ std::string BaseUrl(const Context& ctx, const Request& req) {
 class WsSession : public std::enable_shared_from_this<WsSession>, public Client, public Connection {
  public:
   WsSession(Context& ctx, tcp::socket socket, std::shared_ptr<AddressSlot> slot)
-      : ctx_(ctx), ws_(std::move(socket)), slot_(std::move(slot)), ping_timer_(ws_.get_executor()) {}
+      : ctx_(ctx),
+        ws_(std::move(socket)),
+        slot_(std::move(slot)),
+        ping_timer_(ws_.get_executor()) {}
   ~WsSession() override { finish(); }
 
   void run(Request req) {
@@ -127,7 +130,8 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
     ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
     ctx_.connections.insert(this);
     registered_ = true;
-    ws_.async_accept(req, [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+    ws_.async_accept(req,
+                     [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
   }
 
   void send(std::shared_ptr<const std::string> frame) override {
@@ -185,9 +189,9 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
     else if (text.size() > kMaxFrameBytes)
       ctx_.hub.refuse(*this, {Refusal::TooBig, "a frame is at most 4096 bytes"});
     else if (!rate_.allow(Clock::now(), ctx_.limits.frames_per_second, std::chrono::seconds(1)))
-      ctx_.hub.refuse(*this, {Refusal::TooFast, "at most " +
-                                                    std::to_string(ctx_.limits.frames_per_second) +
-                                                    " frames a second"});
+      ctx_.hub.refuse(
+          *this, {Refusal::TooFast,
+                  "at most " + std::to_string(ctx_.limits.frames_per_second) + " frames a second"});
     else
       ctx_.hub.on_frame(*this, text);
     if (!closing_) read_next();
@@ -195,10 +199,9 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
 
   void write_next() {
     ws_.text(true);
-    ws_.async_write(net::buffer(*out_.front()),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                      self->on_write(ec);
-                    });
+    ws_.async_write(
+        net::buffer(*out_.front()),
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
   }
 
   void on_write(beast::error_code ec) {
@@ -253,8 +256,10 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
 class HttpSession : public std::enable_shared_from_this<HttpSession>, public Connection {
  public:
   HttpSession(Context& ctx, tcp::socket socket)
-      : ctx_(ctx), slot_(std::make_shared<AddressSlot>(ctx, AddressOf(socket))),
-        stream_(std::move(socket)), buffer_(kHeaderBytes + kMaxBodyBytes) {}
+      : ctx_(ctx),
+        slot_(std::make_shared<AddressSlot>(ctx, AddressOf(socket))),
+        stream_(std::move(socket)),
+        buffer_(kHeaderBytes + kMaxBodyBytes) {}
   ~HttpSession() override { ctx_.connections.erase(this); }
 
   void run() {
@@ -277,10 +282,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
     parser_->body_limit(kMaxBodyBytes);
     // The whole request, headers and body, in this time: a slow sender is dropped.
     stream_.expires_after(ctx_.limits.header_time);
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                       self->on_read(ec);
-                     });
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
   }
 
   void on_read(beast::error_code ec) {
@@ -289,7 +293,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
       ctx_.hub.log("closed " + slot_->address() + ": its request came too slowly");
       return close();
     }
-    if (ec == http::error::body_limit) return fail(http::status::payload_too_large, "the body is over 4 KiB");
+    if (ec == http::error::body_limit)
+      return fail(http::status::payload_too_large, "the body is over 4 KiB");
     if (ec == http::error::header_limit)
       return fail(http::status::request_header_fields_too_large, "the headers are over 8 KiB");
     if (ec) return fail(http::status::bad_request, "not an HTTP request");

@@ -147,8 +147,11 @@ SqliteStore::SqliteStore(const std::string& path) {
   }
   try {
     sqlite3_busy_timeout(db_, 5000);
-    Statement wal(db_, "PRAGMA journal_mode = WAL");
-    if (!wal.step() || wal.text(0) != "wal") throw StoreError(path + ": WAL mode is not available");
+    {
+      Statement wal(db_, "PRAGMA journal_mode = WAL");
+      if (!wal.step() || wal.text(0) != "wal")
+        throw StoreError(path + ": WAL mode is not available");
+    }
     // NORMAL keeps a commit through any crash of the process (the log is
     // written before the call returns); FULL adds a sync of the disk for power
     // loss on every commit.

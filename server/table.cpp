@@ -13,9 +13,12 @@ using nlohmann::json;
 
 const char* result_name(Result r) {
   switch (r) {
-    case Result::Red: return "red";
-    case Result::Blue: return "blue";
-    case Result::New: return "new";
+    case Result::Red:
+      return "red";
+    case Result::Blue:
+      return "blue";
+    case Result::New:
+      return "new";
   }
   return "new";
 }
@@ -35,8 +38,8 @@ Table Table::replay(const TableRecord& record) {
   Table t(record.origin);
   for (const Event& e : record.events)
     if (!t.apply(e))
-      throw StoreError("table " + record.origin.id + ": stored event " +
-                       std::to_string(e.version) + " does not follow");
+      throw StoreError("table " + record.origin.id + ": stored event " + std::to_string(e.version) +
+                       " does not follow");
   return t;
 }
 
@@ -72,15 +75,16 @@ Event Table::join_event(Seat s, const std::string& key_hash) const {
   return e;
 }
 
-std::variant<Event, Refused> Table::judge(std::optional<Seat> who,
-                                          const ClientFrame& frame) const {
+std::variant<Event, Refused> Table::judge(std::optional<Seat> who, const ClientFrame& frame) const {
   if (std::holds_alternative<Hello>(frame))
     return Refuse(Refusal::BadFrame, "already joined: hello comes once");
   if (!who) return Refuse(Refusal::Watcher, "a watcher only looks");
   const int round = std::visit(
       [](const auto& f) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(f)>, Hello>) return 0;
-        else return f.round;
+        if constexpr (std::is_same_v<std::decay_t<decltype(f)>, Hello>)
+          return 0;
+        else
+          return f.round;
       },
       frame);
   if (round < round_index())
@@ -108,7 +112,8 @@ std::variant<Event, Refused> Table::judge(std::optional<Seat> who,
     return Refuse(Refusal::NotYourTurn, std::string("it is ") + seat_name(to_move()) + "'s turn");
   engine::Move parsed;
   std::string why;
-  if (!engine::parse_move(position_, move.move, &parsed, &why)) return Refuse(Refusal::Illegal, why);
+  if (!engine::parse_move(position_, move.move, &parsed, &why))
+    return Refuse(Refusal::Illegal, why);
   Event e = next_event(Event::Kind::Move, *who);
   e.ply = move.ply;
   e.move = engine::move_name(parsed);
@@ -208,9 +213,12 @@ std::string Table::record_text() const {
     Seat mover = r.first;
     for (std::size_t m = 0; m < r.moves.size(); m++, mover = other(mover))
       out << "  " << m + 1 << ". " << seat_name(mover) << " " << r.moves[m] << "\n";
-    if (!r.result) out << "In play\n";
-    else if (*r.result == Result::New) out << "Ended by New\n";
-    else out << (*r.result == Result::Red ? "Red" : "Blue") << " wins\n";
+    if (!r.result)
+      out << "In play\n";
+    else if (*r.result == Result::New)
+      out << "Ended by New\n";
+    else
+      out << (*r.result == Result::Red ? "Red" : "Blue") << " wins\n";
   }
   return out.str();
 }

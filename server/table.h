@@ -22,7 +22,7 @@ enum class Result { Red, Blue, New };
 const char* result_name(Result r);  // "red", "blue", "new"
 
 struct Round {
-  int map = 0;  // 0: at the menu
+  int map = 0;             // 0: at the menu
   Seat first = Seat::Red;  // chooses the map, moves first
   std::vector<std::string> moves;
   std::optional<Result> result;

@@ -55,9 +55,9 @@ std::vector<Step> Round0(int map, const std::vector<std::string>& moves) {
 // Map 1: Red wiped out after six plies; map 5: Blue blocked after thirteen.
 const std::vector<std::string> kWipeOut = {"1,1-1,3", "8,8-8,6", "1,3-3,3",
                                            "8,6-6,6", "3,3-5,3", "6,6-6,4"};
-const std::vector<std::string> kBlocked = {"1,2", "1,8-1,6", "2,1", "1,6-1,4", "3,2",
-                                           "2,4", "2,3", "8,1-6,1", "3,4", "6,1-4,1",
-                                           "4,3", "3,1", "4,2"};
+const std::vector<std::string> kBlocked = {"1,2", "1,8-1,6", "2,1",     "1,6-1,4", "3,2",
+                                           "2,4", "2,3",     "8,1-6,1", "3,4",     "6,1-4,1",
+                                           "4,3", "3,1",     "4,2"};
 
 struct Case {
   const char* name;
@@ -91,11 +91,15 @@ TEST(Table, JudgesEveryProposalAsTheGameDoes) {
       {"a round ahead", chosen, {kRed, MoveProposal{1, 0, "2,2"}}, "stale"},
       {"New from the seat not to move", one_move, {kRed, NewRound{0}}, "ok"},
       {"a watcher's New", one_move, {kWatcher, NewRound{0}}, "watcher"},
-      {"a move on a round ended by New", after_new, {kRed, MoveProposal{0, 0, "2,2"}},
+      {"a move on a round ended by New",
+       after_new,
+       {kRed, MoveProposal{0, 0, "2,2"}},
        "round_over"},
       {"New twice", after_new, {kRed, NewRound{0}}, "round_over"},
       {"after New the mover chooses", after_new, {kRed, MapChoice{1, 2}}, "ok"},
-      {"a move on a won round", Round0(1, kWipeOut), {kRed, MoveProposal{0, 6, "1,1"}},
+      {"a move on a won round",
+       Round0(1, kWipeOut),
+       {kRed, MoveProposal{0, 6, "1,1"}},
        "round_over"},
       {"hello comes once", {}, {kRed, server::Hello{1, "K7M4QX", std::nullopt}}, "bad_frame"},
   };
@@ -159,9 +163,8 @@ TEST(Table, ShowsItsSeatsAndRoundsWithoutKeys) {
   Table t = Played(Round0(1, {"2,2"}));
   ASSERT_TRUE(t.apply(t.join_event(Seat::Red, "host-hash")));
   const nlohmann::json j = t.table_json({1, 0, 2});
-  EXPECT_EQ(j.dump(),
-            R"({"game":"K7M4QX","rounds":[{"map":1,"moves":["2,2"],"result":null}],)"
-            R"("seats":{"blue":"open","red":"here"},"to_move":"blue","watchers":2})");
+  EXPECT_EQ(j.dump(), R"({"game":"K7M4QX","rounds":[{"map":1,"moves":["2,2"],"result":null}],)"
+                      R"("seats":{"blue":"open","red":"here"},"to_move":"blue","watchers":2})");
   EXPECT_EQ(t.table_json({}).at("seats").at("red"), "away");
   EXPECT_EQ(t.state_frame({}).find("hash"), std::string::npos);
   EXPECT_NE(t.record_text().find("  1. red 2,2\nIn play\n"), std::string::npos) << t.record_text();
