@@ -184,7 +184,9 @@ void Hub::hello(Client& c, const Hello& h) {
       // The seat's first join is kept, so that a seat once joined is "away",
       // never "open" again; an invite is claimed once, also between processes.
       join(*held, *seat, sha256_hex(new_key ? *new_key : *h.key));
-      if (held->table.match_key(sha256_hex(*h.key)).kind == KeyMatch::Kind::Watch) {
+      // Ours if the seat now opens with the key we joined it with.
+      const KeyMatch now = held->table.match_key(sha256_hex(new_key ? *new_key : *h.key));
+      if (now.kind != KeyMatch::Kind::Seat || now.seat != *seat) {
         seat.reset();  // claimed meanwhile by another process
         new_key.reset();
       }

@@ -65,15 +65,17 @@ int Serve(const server::ServerOptions& o) {
                  server::server_usage("kestrate-server").c_str());
     return 2;
   }
+  // The loop first: a store shared by several processes hears of the others
+  // on it, and goes before it.
+  net::io_context io(1);
   std::unique_ptr<server::Store> store;
   try {
-    store = server::open_store(o.db.empty() ? server::default_db_url() : o.db);
+    store = server::open_store(o.db.empty() ? server::default_db_url() : o.db, io);
   } catch (const server::StoreError& e) {
     std::fprintf(stderr, "kestrate-server: %s\n", e.what());
     return 1;
   }
 
-  net::io_context io(1);
   boost::system::error_code bad;
   net::ip::address address = net::ip::make_address(o.listen_host, bad);
   if (bad) {
@@ -90,6 +92,7 @@ int Serve(const server::ServerOptions& o) {
                                                  : address.to_string();
 
   server::Hub hub(*store, LogLine, o.limits);
+  store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
   net::ip::tcp::endpoint bound;
   try {
