@@ -22,10 +22,12 @@ TEST(Cluster, RoundsGoOnAcrossAKilledProcessAndNoMoveIsLost) {
   kx_test::ScratchCluster cluster("start --servers 3 --server " KX_SERVER_PROGRAM);
   ASSERT_EQ(cluster.servers.size(), 3u);
   std::string report = cluster.dir + "/load.json";
-  // The second process dies about a dozen moves into every table's first round.
+  // haproxy takes turns over the three, so two sockets opened one after the
+  // other land on two processes; the second process dies about a dozen moves
+  // into every table's first round.
   std::string command = std::string(KX_LOAD_PROGRAM) + " --url " + cluster.url + " --tables " +
                         std::to_string(kTables) + " --rounds " + std::to_string(kRounds) +
-                        " --seconds 120 --threads 2 --kill " +
+                        " --seconds 120 --threads 2 --connect-rate 50 --kill " +
                         std::to_string(cluster.servers[1].pid) + " --kill-after-moves " +
                         std::to_string(kTables * 12) + " --report " + report + " >/dev/null";
   for (const auto& s : cluster.servers) command += " --pid " + std::to_string(s.pid);
