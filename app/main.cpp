@@ -22,5 +22,5 @@ FatalEnds fatal_ends __attribute__((init_priority(1000)));
 
 int main(int argc, char** argv) {
   keyboard::install();
-  return app::RunProgram(argc, argv);
+  return app::run_program(argc, argv);
 }

@@ -49,7 +49,7 @@ CommandLine Failed(const std::string& why) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
+CommandLine parse_command_line(int argc, const char* const* argv) {
   Reader in;
   for (int i = 1; i < argc; ++i) in.words.emplace_back(argv[i] ? argv[i] : "");
   CommandLine line;
@@ -119,7 +119,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-std::string Usage(const std::string& program) {
+std::string usage(const std::string& program) {
   return "Usage: " + program +
          " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
          "       " +
@@ -137,6 +137,6 @@ std::string Usage(const std::string& program) {
          "  --version            show the version and end\n";
 }
 
-std::string VersionLine() { return std::string("kestrate (Kestrate X) ") + KX_VERSION + "\n"; }
+std::string version_line() { return std::string("kestrate (Kestrate X) ") + KX_VERSION + "\n"; }
 
 }  // namespace app

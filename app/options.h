@@ -28,10 +28,10 @@ struct CommandLine {
   std::string error;  // for Error: what is wrong, in one line without the program's name
 };
 
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+CommandLine parse_command_line(int argc, const char* const* argv);
 
 // The usage text, naming the program as `program`.
-std::string Usage(const std::string& program);
-std::string VersionLine();
+std::string usage(const std::string& program);
+std::string version_line();
 
 }  // namespace app

@@ -25,8 +25,8 @@ namespace {
 // with the first look at the game, once the window exists.
 player::ComputerPlayer* g_running = nullptr;
 
-void StopAtExit() {
-  if (g_running) g_running->Uninstall();
+void stop_at_exit() {
+  if (g_running) g_running->uninstall();
   g_running = nullptr;
 }
 
@@ -36,7 +36,7 @@ class AtExitOnFirstLook {
   void operator()() {
     if (!registered_) {
       registered_ = true;
-      std::atexit(StopAtExit);
+      std::atexit(stop_at_exit);
     }
   }
 
@@ -44,7 +44,7 @@ class AtExitOnFirstLook {
   bool registered_ = false;
 };
 
-std::string ProgramName(char** argv) {
+std::string program_name(char** argv) {
   const std::string given = argv && argv[0] ? argv[0] : "";
   const std::size_t slash = given.rfind('/');
   const std::string base = slash == std::string::npos ? given : given.substr(slash + 1);
@@ -53,18 +53,18 @@ std::string ProgramName(char** argv) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv) {
-  const CommandLine line = ParseCommandLine(argc, argv);
-  const std::string name = ProgramName(argv);
+int run_program(int argc, char** argv) {
+  const CommandLine line = parse_command_line(argc, argv);
+  const std::string name = program_name(argv);
   switch (line.action) {
     case CommandLine::Action::Help:
-      std::fputs(Usage(name).c_str(), stdout);
+      std::fputs(usage(name).c_str(), stdout);
       return 0;
     case CommandLine::Action::Version:
-      std::fputs(VersionLine().c_str(), stdout);
+      std::fputs(version_line().c_str(), stdout);
       return 0;
     case CommandLine::Action::Error:
-      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), Usage(name).c_str());
+      std::fprintf(stderr, "%s: %s\n%s", name.c_str(), line.error.c_str(), usage(name).c_str());
       return 2;
     case CommandLine::Action::Play:
       break;
@@ -78,13 +78,13 @@ int RunProgram(int argc, char** argv) {
   player::Level level;
   level.level = line.options.level;
   level.seed = line.options.seed;
-  auto computer = std::make_unique<player::ComputerPlayer>(side, player::MakeWorker(level));
+  auto computer = std::make_unique<player::ComputerPlayer>(side, player::make_worker(level));
   // Before the player's own look, which may start a thought.
   plat::add_idle_observer(AtExitOnFirstLook());
-  computer->Install();
+  computer->install();
   g_running = computer.get();
   const int code = WinMain(1, 0, "", plat::kShowNormal);
-  StopAtExit();
+  stop_at_exit();
   return code;
 }
 

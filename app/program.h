@@ -7,6 +7,6 @@ namespace app {
 // What main returns: the game's exit code; 0 after --help or --version; 2
 // after a command line that is wrong (its one line and the usage on standard
 // error, no window opened).
-int RunProgram(int argc, char** argv);
+int run_program(int argc, char** argv);
 
 }  // namespace app

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "tests/engine/plain_rules.h"
+#include "testing/plain_rules.h"
 
 namespace {
 

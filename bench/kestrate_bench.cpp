@@ -20,7 +20,7 @@
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 

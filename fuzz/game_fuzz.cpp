@@ -20,11 +20,12 @@
 
 #include "fuzz/fuzz_input.h"
 #include "game/GAME.h"
+#include "game/GEOMETRY.h"
 #include "gui/GUI_BOT.h"
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 #include "platform/trace.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 
@@ -40,14 +41,17 @@ void Click(int x, int y) {
   // What the game will see, after the packed 16-bit position.
   const int wx = static_cast<std::int16_t>(x);
   const int wy = static_cast<std::int16_t>(y);
-  if (wx >= 490 && wx <= 569 && wy >= 370 && wy <= 409) {
+  if (geometry::Contains(geometry::kQuitButton.area, wx, wy)) {
     x = wx;
-    y = 410;
+    y = geometry::kQuitButton.area.bottom;
   }
   plat::headless::post_click(x, y);
 }
 
-void ClickCell(int c, int r) { Click(40 * c + 30, 40 * r + 30); }
+void ClickCell(int c, int r) {
+  const geometry::Point centre = geometry::CellCentre(c, r);
+  Click(centre.x, centre.y);
+}
 
 void ClickMapSquare(int m) {
   static const int kAt[5][2] = {{225, 125}, {325, 125}, {425, 125}, {225, 225}, {325, 225}};

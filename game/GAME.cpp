@@ -21,6 +21,21 @@ int whogo = 1;
 
 GuiClass GUI KX_BUILT_SECOND;
 
+void ResetGame() {
+  for (int c = 0; c <= geometry::kCells; c++)
+    for (int r = 0; r <= geometry::kCells; r++) {
+      xs[c][r] = 0;
+      xs2[c][r] = 0;
+    }
+  map = 0;
+  turn = kMenuDue;
+  xx = 0;
+  yy = 0;
+  type = 0;
+  whogo = 1;
+  GUI = GuiClass();
+}
+
 namespace {
 
 using geometry::Contains;

@@ -41,6 +41,11 @@ extern int yy;               // row of the selected piece
 extern int type;             // code of the piece being moved, 0 between moves
 extern int whogo;            // the player to move: 1 Red, 4 Blue
 
+// Puts the globals above and the game object GUI back to their values at
+// program start, for a process that runs the program more than once (tests,
+// benchmarks, fuzz targets).
+void ResetGame();
+
 // The number of whogo's pieces that have an empty cell within reach; 0 when
 // whogo cannot move or has no pieces. Works on its own copy of the board.
 int check(kx::matrix<int> xs, int whogo);

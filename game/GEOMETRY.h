@@ -13,6 +13,9 @@ struct Point {
   int x, y;
 };
 
+constexpr bool operator==(Point a, Point b) { return a.x == b.x && a.y == b.y; }
+constexpr bool operator!=(Point a, Point b) { return !(a == b); }
+
 struct Box {
   int left, top, right, bottom;
 };
@@ -20,6 +23,11 @@ struct Box {
 constexpr bool Contains(Box b, int x, int y) {
   return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
 }
+
+// The game's picture: everything either screen draws lies within it, from the
+// top-left corner of the client area. A larger window is white beyond it.
+constexpr int kPictureWidth = 690;
+constexpr int kPictureHeight = 600;
 
 // ---------------------------------------------------------------------------
 // The board: 8 by 8 cells of 40 pixels, its grid lines at 50 + 40k.
@@ -90,10 +98,19 @@ constexpr Button kQuitButton = ButtonOnRow(9, {505, 400});
 // later screen does; the area is the same.
 constexpr Box kMenuQuitFrame = {500, 371, 556, 410};
 
+// Right of the board, below the scores and clear of every control: on the
+// board screen a click there is the game's click outside the board.
+constexpr Point kOutsideBoard = {600, 500};
+static_assert(!OnBoard(GridIndex(kOutsideBoard.x), GridIndex(kOutsideBoard.y)) &&
+                  !Contains(kNewButton.area, kOutsideBoard.x, kOutsideBoard.y) &&
+                  !Contains(kQuitButton.area, kOutsideBoard.x, kOutsideBoard.y) &&
+                  kOutsideBoard.x < kPictureWidth && kOutsideBoard.y < kPictureHeight,
+              "the click outside the board hits a cell or a button");
+
 // ---------------------------------------------------------------------------
 // The menu: a black field and the five map squares on it.
 
-constexpr Box kMenuField = {1, 1, 690, 600};
+constexpr Box kMenuField = {1, 1, kPictureWidth, kPictureHeight};
 
 struct MapSquare {
   int map;      // the layout it chooses

@@ -10,89 +10,85 @@
 #include "platform/input_hooks.h"
 
 namespace player {
-namespace {
-
-bool OwnPhase(int turn) { return turn == kAwaitingSelection || turn == kPieceSelected; }
-
-}  // namespace
 
 ComputerPlayer::ComputerPlayer(engine::Side side, std::unique_ptr<Worker> worker)
     : side_(side), worker_(std::move(worker)) {
   Worker::Sink sink;
-  sink.thought = [this](std::uint64_t token, const engine::Move& move) { Thought(token, move); };
-  sink.click = [this](std::uint64_t token, int x, int y) { ClickDue(token, x, y); };
-  worker_->Start(std::move(sink));
+  sink.thought = [this](std::uint64_t token, const engine::Move& move) { thought(token, move); };
+  sink.click = [this](std::uint64_t token, int x, int y) { click_due(token, x, y); };
+  worker_->start(std::move(sink));
 }
 
-ComputerPlayer::~ComputerPlayer() { Uninstall(); }
+ComputerPlayer::~ComputerPlayer() { uninstall(); }
 
-void ComputerPlayer::Install() {
+void ComputerPlayer::install() {
   installed_ = true;
-  observer_ = plat::add_idle_observer([this] { OnIdle(); });
+  observer_ = plat::add_idle_observer([this] { on_idle(); });
   filter_ =
-      plat::add_input_filter([this](const plat::NativeEvent& event) { return Passes(event); });
+      plat::add_input_filter([this](const plat::NativeEvent& event) { return passes(event); });
 }
 
-void ComputerPlayer::Uninstall() {
+void ComputerPlayer::uninstall() {
   if (installed_) {
     plat::remove_input_hook(observer_);
     plat::remove_input_hook(filter_);
     installed_ = false;
   }
   // Without lock_: the worker may be waiting for it to hand in a result.
-  if (worker_) worker_->Shutdown();
+  if (worker_) worker_->shutdown();
 }
 
-void ComputerPlayer::OnIdle() {
-  const GameView view = ReadGame();
+void ComputerPlayer::on_idle() {
+  const GameView view = read_game();
   {
     std::lock_guard<std::mutex> held(lock_);
-    if (!OwnPhase(view.turn)) {
-      Reset();  // the menu is the person's
+    if (!own_phase(view.turn)) {
+      reset();  // the menu is the person's
       history_.clear();
     } else if (view.blocked) {
       // Either side: each click outside the board is one more pass of the fill.
-      if (planned_ || move_) Reset();
+      if (planned_ || move_) reset();
       if (!click_scheduled_ && expected_.empty()) {
         active_ = true;
         click_scheduled_ = true;
-        worker_->ClickLater(kOutsideBoard.x, kOutsideBoard.y, kBlockedClickInterval, token_);
+        worker_->click_later(geometry::kOutsideBoard.x, geometry::kOutsideBoard.y,
+                             kBlockedClickInterval, token_);
       }
     } else if (view.to_move != side_) {
-      Reset();
+      reset();
     } else {
-      PlayMove(view);
+      play_move(view);
     }
-    if (OwnPhase(view.turn)) Remember(view.position);
+    if (own_phase(view.turn)) remember(view.position);
   }
-  worker_->RunWhileIdle();
+  worker_->run_while_idle();
 }
 
-void ComputerPlayer::PlayMove(const GameView& view) {
+void ComputerPlayer::play_move(const GameView& view) {
   if (!planned_ || *planned_ != view.position) {
-    Reset();
+    reset();
     active_ = true;
     planned_ = view.position;
     Job job;
     job.position = view.position;
     job.history = history_;  // the positions before this one
     job.token = token_;
-    worker_->Think(job);
+    worker_->think(job);
     return;
   }
   if (!move_ || move_->none() || !expected_.empty() || click_scheduled_) {
     return;  // thinking, stuck without a move, or a click on its way
   }
   if (view.selected == move_->from) {
-    const Point target = CellCentre(move_->to);
+    const Point target = cell_centre(move_->to);
     click_scheduled_ = true;
-    worker_->ClickLater(target.x, target.y, kSelectionPause, token_);
+    worker_->click_later(target.x, target.y, kSelectionPause, token_);
   } else {
-    PostExpected(CellCentre(move_->from));
+    post_expected(cell_centre(move_->from));
   }
 }
 
-bool ComputerPlayer::Passes(const plat::NativeEvent& event) {
+bool ComputerPlayer::passes(const plat::NativeEvent& event) {
   const bool button = event.kind == plat::NativeEvent::Kind::ButtonDown ||
                       event.kind == plat::NativeEvent::Kind::ButtonUp;
   if (!button) return true;
@@ -105,39 +101,39 @@ bool ComputerPlayer::Passes(const plat::NativeEvent& event) {
     if (event.kind == plat::NativeEvent::Kind::ButtonUp) expected_.pop_front();
     return true;
   }
-  const GameView view = ReadGame();
-  const bool computer_to_move = OwnPhase(view.turn) && view.to_move == side_;
-  if (InNewArea(event.x, event.y)) {
-    if (event.kind == plat::NativeEvent::Kind::ButtonUp && event.button == 1) Reset();
+  const GameView view = read_game();
+  const bool computer_to_move = own_phase(view.turn) && view.to_move == side_;
+  if (in_new_area(event.x, event.y)) {
+    if (event.kind == plat::NativeEvent::Kind::ButtonUp && event.button == 1) reset();
     return true;
   }
-  return !computer_to_move || InQuitArea(event.x, event.y);
+  return !computer_to_move || in_quit_area(event.x, event.y);
 }
 
-void ComputerPlayer::Thought(std::uint64_t token, const engine::Move& move) {
+void ComputerPlayer::thought(std::uint64_t token, const engine::Move& move) {
   std::lock_guard<std::mutex> held(lock_);
   if (token != token_ || !planned_) return;
   move_ = move;
-  if (!move.none()) PostExpected(CellCentre(move.from));
+  if (!move.none()) post_expected(cell_centre(move.from));
 }
 
-void ComputerPlayer::ClickDue(std::uint64_t token, int x, int y) {
+void ComputerPlayer::click_due(std::uint64_t token, int x, int y) {
   std::lock_guard<std::mutex> held(lock_);
   if (token != token_ || !click_scheduled_) return;
   click_scheduled_ = false;
-  PostExpected(Point{x, y});
+  post_expected(Point{x, y});
 }
 
-void ComputerPlayer::Remember(const engine::Position& position) {
+void ComputerPlayer::remember(const engine::Position& position) {
   if (history_.empty() || history_.back() != position) history_.push_back(position);
 }
 
-void ComputerPlayer::PostExpected(Point at) {
+void ComputerPlayer::post_expected(Point at) {
   expected_.push_back(at);
   plat::post_synthetic_click(at.x, at.y);
 }
 
-void ComputerPlayer::Reset() {
+void ComputerPlayer::reset() {
   if (!active_) return;
   active_ = false;
   ++token_;
@@ -145,7 +141,7 @@ void ComputerPlayer::Reset() {
   move_.reset();
   click_scheduled_ = false;
   expected_.clear();
-  worker_->Abandon();
+  worker_->abandon();
 }
 
 }  // namespace player

@@ -33,20 +33,20 @@ class ComputerPlayer {
 
   // Installs the platform's idle observer and input filter; Uninstall removes
   // them and stops the worker (also safe at exit, from any state).
-  void Install();
-  void Uninstall();
+  void install();
+  void uninstall();
 
   // The two hooks, on the loop thread.
-  void OnIdle();
-  bool Passes(const plat::NativeEvent& event);
+  void on_idle();
+  bool passes(const plat::NativeEvent& event);
 
  private:
-  void Thought(std::uint64_t token, const engine::Move& move);
-  void ClickDue(std::uint64_t token, int x, int y);
-  void PlayMove(const GameView& view);
-  void Remember(const engine::Position& position);  // with lock_ held
-  void PostExpected(Point at);                      // with lock_ held
-  void Reset();                                     // with lock_ held
+  void thought(std::uint64_t token, const engine::Move& move);
+  void click_due(std::uint64_t token, int x, int y);
+  void play_move(const GameView& view);
+  void remember(const engine::Position& position);  // with lock_ held
+  void post_expected(Point at);                     // with lock_ held
+  void reset();                                     // with lock_ held
 
   const engine::Side side_;
   std::unique_ptr<Worker> worker_;

@@ -1,40 +1,40 @@
 // What the computer player reads of the game, on the loop thread after a
-// pass, and where it clicks: the game's own state and pixel geometry, seen
-// from outside the game.
+// pass, and where it clicks: the game's own state, seen from outside the
+// game, and its geometry (game/GEOMETRY.h) by the engine's cell index.
 #pragma once
 
 #include "engine/engine.h"
+#include "game/GEOMETRY.h"
 
 namespace player {
 
-// The phases of `turn` the player acts in; the others (menu due, choosing a
-// map) belong to the person.
-constexpr int kAwaitingSelection = 0;
-constexpr int kPieceSelected = 1;
+using geometry::Point;
 
 struct GameView {
-  int turn = 0;
+  int turn = 0;  // the game's phase (game/GAME.h)
   engine::Side to_move = engine::Side::Red;
   engine::Position position;
-  int selected = -1;     // the selected piece's cell index while turn is kPieceSelected
+  int selected = -1;     // the selected piece's cell index while a piece is selected
   bool blocked = false;  // the player to move has no empty cell within reach
 };
 
-GameView ReadGame();
+GameView read_game();
 
-struct Point {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }
-};
+// The phases the player acts in; the others (menu due, choosing a map)
+// belong to the person.
+bool own_phase(int turn);
 
-// The middle of the cell with index 0..63 ((c - 1) + 8 (r - 1)).
-Point CellCentre(int index);
-// Right of the board, below the scores and clear of every control: on the
-// board stage a click there acts as the game's click outside the board.
-constexpr Point kOutsideBoard{600, 500};
-// The game's New and Quit areas (a click's column and row by the game's grid index).
-bool InNewArea(int x, int y);
-bool InQuitArea(int x, int y);
+// The middle of the cell with the engine's index 0..63.
+constexpr Point cell_centre(int index) {
+  return geometry::CellCentre(engine::column_of(index), engine::row_of(index));
+}
+
+// The game's New and Quit areas.
+constexpr bool in_new_area(int x, int y) {
+  return geometry::Contains(geometry::kNewButton.area, x, y);
+}
+constexpr bool in_quit_area(int x, int y) {
+  return geometry::Contains(geometry::kQuitButton.area, x, y);
+}
 
 }  // namespace player

@@ -11,7 +11,7 @@ namespace player {
 namespace {
 
 // Without streams, which would make the engine's worker several times larger.
-std::vector<std::string> Split(const std::string& text, char separator) {
+std::vector<std::string> split(const std::string& text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;
   for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1) {
@@ -21,14 +21,14 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> split_words(const std::string& line) {
   std::vector<std::string> words;
-  for (std::string& w : Split(line, ' '))
+  for (std::string& w : split(line, ' '))
     if (!w.empty()) words.push_back(std::move(w));
   return words;
 }
 
-std::string Hex(std::uint64_t word) {
+std::string hex(std::uint64_t word) {
   std::string digits;
   do {
     digits.insert(digits.begin(), "0123456789abcdef"[word & 15]);
@@ -38,7 +38,7 @@ std::string Hex(std::uint64_t word) {
 }
 
 // 1 to 16 hexadecimal digits.
-bool ReadHex(const std::string& text, std::uint64_t* word) {
+bool read_hex(const std::string& text, std::uint64_t* word) {
   if (text.empty() || text.size() > 16) return false;
   for (char ch : text) {
     const bool digit = (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f');
@@ -60,15 +60,15 @@ bool ReadNumber(const std::string& text, std::uint64_t lo, std::uint64_t hi, std
   return true;
 }
 
-std::string PositionWord(const engine::Position& p) {
-  return Hex(p.red) + "/" + Hex(p.blue) + "/" + Hex(p.rocks) + "/" +
+std::string position_word(const engine::Position& p) {
+  return hex(p.red) + "/" + hex(p.blue) + "/" + hex(p.rocks) + "/" +
          (p.to_move == engine::Side::Red ? "r" : "b");
 }
 
-bool ReadPosition(const std::string& text, engine::Position* p) {
-  const std::vector<std::string> parts = Split(text, '/');
-  if (parts.size() != 4 || !ReadHex(parts[0], &p->red) || !ReadHex(parts[1], &p->blue) ||
-      !ReadHex(parts[2], &p->rocks)) {
+bool read_position(const std::string& text, engine::Position* p) {
+  const std::vector<std::string> parts = split(text, '/');
+  if (parts.size() != 4 || !read_hex(parts[0], &p->red) || !read_hex(parts[1], &p->blue) ||
+      !read_hex(parts[2], &p->rocks)) {
     return false;
   }
   if ((p->red & p->blue) || (p->red & p->rocks) || (p->blue & p->rocks)) return false;
@@ -83,7 +83,7 @@ bool Fail(std::string* error, const std::string& why) {
 }
 
 // One of p's legal moves, and for a step a piece of the mover's next to it.
-bool Legal(const engine::Position& p, const engine::Move& m) {
+bool legal(const engine::Position& p, const engine::Move& m) {
   bool listed = false;
   for (const engine::Move& legal : engine::legal_moves(p)) listed = listed || legal == m;
   if (!listed || m.jump) return listed;
@@ -95,16 +95,16 @@ bool Legal(const engine::Position& p, const engine::Move& m) {
 
 }  // namespace
 
-std::string EncodeJob(const Job& job, const Level& level) {
+std::string encode_job(const Job& job, const Level& level) {
   std::string line = "think " + std::to_string(level.level) + " " +
                      (level.seed ? std::to_string(*level.seed) : "-") + " " +
-                     PositionWord(job.position);
-  for (const engine::Position& earlier : job.history) line += " " + PositionWord(earlier);
+                     position_word(job.position);
+  for (const engine::Position& earlier : job.history) line += " " + position_word(earlier);
   return line;
 }
 
-std::optional<JobRequest> DecodeJob(const std::string& line, std::string* error) {
-  const std::vector<std::string> words = Words(line);
+std::optional<JobRequest> decode_job(const std::string& line, std::string* error) {
+  const std::vector<std::string> words = split_words(line);
   if (words.size() < 4 || words[0] != "think") {
     Fail(error, "expected 'think LEVEL SEED POSITION [EARLIER ...]'");
     return std::nullopt;
@@ -125,7 +125,7 @@ std::optional<JobRequest> DecodeJob(const std::string& line, std::string* error)
   }
   for (std::size_t k = 3; k < words.size(); ++k) {
     engine::Position p;
-    if (!ReadPosition(words[k], &p)) {
+    if (!read_position(words[k], &p)) {
       Fail(error, "position " + std::to_string(k - 2) + " '" + words[k] +
                       "' is not RED/BLUE/ROCKS/SIDE of separate hexadecimal words and r or b");
       return std::nullopt;
@@ -139,15 +139,15 @@ std::optional<JobRequest> DecodeJob(const std::string& line, std::string* error)
   return request;
 }
 
-std::string EncodeAnswer(const engine::Move& move) {
+std::string encode_answer(const engine::Move& move) {
   if (move.none()) return "move none";
   return "move " + std::to_string(move.from) + " " + std::to_string(move.to) +
          (move.jump ? " jump" : " step");
 }
 
-std::optional<engine::Move> DecodeAnswer(const std::string& line, const engine::Position& position,
-                                         std::string* error) {
-  const std::vector<std::string> words = Words(line);
+std::optional<engine::Move> decode_answer(const std::string& line, const engine::Position& position,
+                                          std::string* error) {
+  const std::vector<std::string> words = split_words(line);
   engine::Move move;
   if (words.size() == 2 && words[0] == "move" && words[1] == "none") {
     if (engine::has_move(position)) {
@@ -165,7 +165,7 @@ std::optional<engine::Move> DecodeAnswer(const std::string& line, const engine::
   move.from = static_cast<int>(from);
   move.to = static_cast<int>(to);
   move.jump = words[3] == "jump";
-  if (!Legal(position, move)) {
+  if (!legal(position, move)) {
     Fail(error, "'" + line + "' is not a legal move here");
     return std::nullopt;
   }

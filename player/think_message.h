@@ -21,15 +21,15 @@ struct JobRequest {
   Level level;
 };
 
-std::string EncodeJob(const Job& job, const Level& level);
+std::string encode_job(const Job& job, const Level& level);
 // nullopt with *error saying why, for a line that is not a valid job.
-std::optional<JobRequest> DecodeJob(const std::string& line, std::string* error);
+std::optional<JobRequest> decode_job(const std::string& line, std::string* error);
 
-std::string EncodeAnswer(const engine::Move& move);
+std::string encode_answer(const engine::Move& move);
 // Also checks the move against the position thought about: one of its legal
 // moves (a step from a piece of the side to move next to the target), or
 // none only where it has none.
-std::optional<engine::Move> DecodeAnswer(const std::string& line, const engine::Position& position,
-                                         std::string* error);
+std::optional<engine::Move> decode_answer(const std::string& line, const engine::Position& position,
+                                          std::string* error);
 
 }  // namespace player

@@ -6,7 +6,7 @@
 
 namespace player {
 
-engine::Move ThinkMove(const Job& job, const Level& level, const std::atomic<bool>* stop) {
+engine::Move think_move(const Job& job, const Level& level, const std::atomic<bool>* stop) {
   engine::Limits limits = engine::limits_for_level(level.level);
   if (level.seed) {
     // Mixed with the position, so that one seed does not favour one square.

@@ -26,6 +26,6 @@ struct Job {
 };
 
 // none() when stopped before any move was found or when there is no move.
-engine::Move ThinkMove(const Job& job, const Level& level, const std::atomic<bool>* stop);
+engine::Move think_move(const Job& job, const Level& level, const std::atomic<bool>* stop);
 
 }  // namespace player

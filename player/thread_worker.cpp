@@ -19,28 +19,28 @@ using Clock = std::chrono::steady_clock;
 class ThreadWorker final : public Worker {
  public:
   explicit ThreadWorker(const Level& level) : level_(level) {}
-  ~ThreadWorker() override { Shutdown(); }
+  ~ThreadWorker() override { shutdown(); }
 
-  void Start(Sink sink) override { sink_ = std::move(sink); }
+  void start(Sink sink) override { sink_ = std::move(sink); }
 
-  void Think(const Job& job) override {
+  void think(const Job& job) override {
     std::lock_guard<std::mutex> held(lock_);
-    StartThread();
+    start_thread();
     stop_ = true;  // whatever is under way
     thought_ = job;
     changed_.notify_all();
   }
 
-  void ClickLater(int x, int y, double seconds, std::uint64_t token) override {
+  void click_later(int x, int y, double seconds, std::uint64_t token) override {
     std::lock_guard<std::mutex> held(lock_);
-    StartThread();
+    start_thread();
     const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                         std::chrono::duration<double>(seconds));
     click_ = Click{x, y, due, token};
     changed_.notify_all();
   }
 
-  void Abandon() override {
+  void abandon() override {
     std::lock_guard<std::mutex> held(lock_);
     stop_ = true;
     thought_.reset();
@@ -48,7 +48,7 @@ class ThreadWorker final : public Worker {
     ++generation_;
   }
 
-  void Shutdown() override {
+  void shutdown() override {
     {
       std::lock_guard<std::mutex> held(lock_);
       quit_ = true;
@@ -65,11 +65,11 @@ class ThreadWorker final : public Worker {
     std::uint64_t token;
   };
 
-  void StartThread() {
-    if (!thread_.joinable() && !quit_) thread_ = std::thread([this] { Run(); });
+  void start_thread() {
+    if (!thread_.joinable() && !quit_) thread_ = std::thread([this] { run(); });
   }
 
-  void Run() {
+  void run() {
     std::unique_lock<std::mutex> held(lock_);
     while (!quit_) {
       if (thought_) {
@@ -78,7 +78,7 @@ class ThreadWorker final : public Worker {
         stop_ = false;
         const std::uint64_t generation = generation_;
         held.unlock();
-        const engine::Move move = ThinkMove(job, level_, &stop_);
+        const engine::Move move = think_move(job, level_, &stop_);
         held.lock();
         // Abandoned or replaced meanwhile: nobody wants it.
         if (stop_ || generation != generation_ || thought_ || quit_) continue;
@@ -113,7 +113,7 @@ class ThreadWorker final : public Worker {
 
 }  // namespace
 
-std::unique_ptr<Worker> MakeWorker(const Level& level) {
+std::unique_ptr<Worker> make_worker(const Level& level) {
   return std::make_unique<ThreadWorker>(level);
 }
 

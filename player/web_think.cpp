@@ -20,9 +20,10 @@ std::string answer;
 // The answer to one job line, or "error: ..." for a line it cannot read.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kx_think_answer(const char* line) {
   std::string why;
-  const std::optional<player::JobRequest> request = player::DecodeJob(line, &why);
-  answer = request ? player::EncodeAnswer(player::ThinkMove(request->job, request->level, nullptr))
-                   : "error: " + why;
+  const std::optional<player::JobRequest> request = player::decode_job(line, &why);
+  answer = request
+               ? player::encode_answer(player::think_move(request->job, request->level, nullptr))
+               : "error: " + why;
   return answer.c_str();
 }
 

@@ -131,33 +131,33 @@ class PageWorker final : public Worker {
  public:
   explicit PageWorker(const Level& level) : level_(level) {}
 
-  void Start(Sink sink) override {
+  void start(Sink sink) override {
     sink_ = std::move(sink);
-    if (!kx_think_start(kEngineScript)) GiveUpWorker("this page has no Web Workers");
+    if (!kx_think_start(kEngineScript)) give_up_worker("this page has no Web Workers");
   }
-  void Think(const Job& job) override {
+  void think(const Job& job) override {
     thought_ = job;
-    if (!on_page_) kx_think_post(EncodeJob(job, level_).c_str());
+    if (!on_page_) kx_think_post(encode_job(job, level_).c_str());
   }
-  void ClickLater(int x, int y, double seconds, std::uint64_t token) override {
+  void click_later(int x, int y, double seconds, std::uint64_t token) override {
     click_ = Click{x, y, emscripten_get_now() / 1000.0 + seconds, token};
   }
-  void Abandon() override {
+  void abandon() override {
     if (thought_ && !on_page_) kx_think_abandon();
     thought_.reset();
     click_.reset();
   }
-  void Shutdown() override {
-    Abandon();
+  void shutdown() override {
+    abandon();
     if (!on_page_) kx_think_stop();
   }
 
-  void RunWhileIdle() override {
+  void run_while_idle() override {
     if (thought_) {
       if (on_page_) {
-        ThinkOnPage();
+        think_on_page();
       } else {
-        TakeAnswer();
+        take_answer();
       }
       return;
     }
@@ -181,33 +181,33 @@ class PageWorker final : public Worker {
     std::uint64_t token;
   };
 
-  void TakeAnswer() {
+  void take_answer() {
     char text[kAnswerSize] = {};
     const int got = kx_think_take(text, kAnswerSize);
     if (got == 0) return;  // still thinking: the answer wakes the loop
     if (got > 0) {
       std::string why;
-      const std::optional<engine::Move> move = DecodeAnswer(text, thought_->position, &why);
-      if (move) return Deliver(*move);
-      GiveUpWorker("the engine's Web Worker answered wrongly: " + why);
+      const std::optional<engine::Move> move = decode_answer(text, thought_->position, &why);
+      if (move) return deliver(*move);
+      give_up_worker("the engine's Web Worker answered wrongly: " + why);
     } else {
-      GiveUpWorker(text);
+      give_up_worker(text);
     }
-    ThinkOnPage();
+    think_on_page();
   }
 
-  void ThinkOnPage() {
+  void think_on_page() {
     emscripten_sleep(0);  // the page shows the last paint first
-    Deliver(ThinkMove(*thought_, level_, nullptr));
+    deliver(think_move(*thought_, level_, nullptr));
   }
 
-  void Deliver(const engine::Move& move) {
+  void deliver(const engine::Move& move) {
     const std::uint64_t token = thought_->token;
     thought_.reset();
     sink_.thought(token, move);
   }
 
-  void GiveUpWorker(const std::string& why) {
+  void give_up_worker(const std::string& why) {
     std::fprintf(stderr, "kestrate: %s; the computer thinks on the page's thread\n", why.c_str());
     kx_think_stop();
     on_page_ = true;
@@ -222,7 +222,7 @@ class PageWorker final : public Worker {
 
 }  // namespace
 
-std::unique_ptr<Worker> MakeWorker(const Level& level) {
+std::unique_ptr<Worker> make_worker(const Level& level) {
   return std::make_unique<PageWorker>(level);
 }
 

@@ -22,21 +22,21 @@ class Worker {
   };
 
   virtual ~Worker() = default;
-  virtual void Start(Sink sink) = 0;
+  virtual void start(Sink sink) = 0;
   // Replaces whatever was being thought.
-  virtual void Think(const Job& job) = 0;
+  virtual void think(const Job& job) = 0;
   // Replaces a click not yet due.
-  virtual void ClickLater(int x, int y, double seconds, std::uint64_t token) = 0;
+  virtual void click_later(int x, int y, double seconds, std::uint64_t token) = 0;
   // Stops the thought at once and forgets the click; neither reaches the sink.
-  virtual void Abandon() = 0;
+  virtual void abandon() = 0;
   // On the loop thread at the end of every idle look (for a build without threads:
   // it hands on what has come in and what is due).
-  virtual void RunWhileIdle() {}
+  virtual void run_while_idle() {}
   // Stops for good; the sink is never called after it returns.
-  virtual void Shutdown() = 0;
+  virtual void shutdown() = 0;
 };
 
 // The build's worker.
-std::unique_ptr<Worker> MakeWorker(const Level& level);
+std::unique_ptr<Worker> make_worker(const Level& level);
 
 }  // namespace player

@@ -1,8 +1,6 @@
-#ifndef KX_SUPPORT_ASSERT_H
-#define KX_SUPPORT_ASSERT_H
-
 // An assertion that stays on in every build: NDEBUG does not touch it, because
 // the support types rely on it to end the program on a broken precondition.
+#pragma once
 
 namespace kx {
 
@@ -25,5 +23,3 @@ void set_fatal_reporter(void (*reporter)(const char* message));
 
 #define KX_ASSERT(cond) \
   ((cond) ? static_cast<void>(0) : ::kx::assertion_failed(#cond, KX_ASSERT_FILE, __LINE__))
-
-#endif  // KX_SUPPORT_ASSERT_H

@@ -1,7 +1,5 @@
-#ifndef KX_SUPPORT_BOOL_H
-#define KX_SUPPORT_BOOL_H
-
 // The word forms of the built-in bool on streams.
+#pragma once
 
 #include <iosfwd>
 
@@ -16,5 +14,3 @@ std::ostream& write_bool(std::ostream& os, bool b);
 std::istream& read_bool(std::istream& is, bool& b);
 
 }  // namespace kx
-
-#endif  // KX_SUPPORT_BOOL_H

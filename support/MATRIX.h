@@ -1,8 +1,6 @@
-#ifndef KX_SUPPORT_MATRIX_H
-#define KX_SUPPORT_MATRIX_H
-
 // A two-dimensional array kept as a checked vector of checked rows: the row
 // index is checked here, the column index by the row itself.
+#pragma once
 
 #include "support/VECTOR.h"
 
@@ -69,5 +67,3 @@ class matrix {
 };
 
 }  // namespace kx
-
-#endif  // KX_SUPPORT_MATRIX_H

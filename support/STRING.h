@@ -1,9 +1,7 @@
-#ifndef KX_SUPPORT_STRING_H
-#define KX_SUPPORT_STRING_H
-
 // Owned text: a heap buffer holding the characters and a terminator, with the
 // length and the buffer size kept beside it. Bad character indices and null
 // text pointers end the program through KX_ASSERT.
+#pragma once
 
 #include <iosfwd>
 
@@ -59,5 +57,3 @@ bool operator<(const String& lhs, const String& rhs);
 bool operator<=(const String& lhs, const String& rhs);
 bool operator>(const String& lhs, const String& rhs);
 bool operator>=(const String& lhs, const String& rhs);
-
-#endif  // KX_SUPPORT_STRING_H

@@ -1,8 +1,6 @@
-#ifndef KX_SUPPORT_VECTOR_H
-#define KX_SUPPORT_VECTOR_H
-
 // A one-dimensional array that owns exactly length() elements, copies deeply
 // and checks every index; a bad index ends the program.
+#pragma once
 
 namespace kx {
 
@@ -67,5 +65,3 @@ class vector {
 };
 
 }  // namespace kx
-
-#endif  // KX_SUPPORT_VECTOR_H

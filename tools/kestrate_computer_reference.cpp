@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
   };
 
   plat::headless::reset();
-  player::ComputerPlayer computer(engine::Side::Blue, player::MakeWorker(level));
-  computer.Install();
+  player::ComputerPlayer computer(engine::Side::Blue, player::make_worker(level));
+  computer.install();
 
   enum class Stage { Start, Playing, Ended, MenuAgain } stage = Stage::Start;
   std::string pending;  // the click whose screen is still to come
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     plat::headless::post_click(at.x, at.y);
   };
   plat::headless::set_idle_handler([&]() {
-    const player::GameView view = player::ReadGame();
-    const bool board = view.turn == 0 || view.turn == 1;
-    if (board && view.to_move == engine::Side::Blue && view.turn == 1) {
+    const player::GameView view = player::read_game();
+    const bool board = player::own_phase(view.turn);
+    if (board && view.to_move == engine::Side::Blue && view.turn == kPieceSelected) {
       const std::string name = "shown" + std::to_string(++selections);
       list << "shown " << name << std::endl;
       snap(name);
@@ -100,12 +100,12 @@ int main(int argc, char** argv) {
         stage = Stage::Playing;
         return true;
       case Stage::Playing:
-        if (view.turn == -3 || view.turn == -4) {
+        if (view.turn == kMenuDue || view.turn == kChoosingMap) {
           stage = Stage::Ended;
           click("menu_again", {300, 500});
           return true;
         }
-        if (view.turn == 0) {
+        if (view.turn == kAwaitingSelection) {
           const std::vector<engine::Move> legal = engine::legal_moves(view.position);
           if (legal.empty() || moves >= kMostPersonMoves) {
             std::fprintf(stderr, "kestrate_computer_reference: the game did not end\n");
@@ -113,9 +113,9 @@ int main(int argc, char** argv) {
             return false;
           }
           chosen = legal[person() % legal.size()];
-          click("p" + std::to_string(++moves) + "_piece", player::CellCentre(chosen.from));
+          click("p" + std::to_string(++moves) + "_piece", player::cell_centre(chosen.from));
         } else {
-          click("p" + std::to_string(moves) + "_move", player::CellCentre(chosen.to));
+          click("p" + std::to_string(moves) + "_move", player::cell_centre(chosen.to));
         }
         return true;
       case Stage::Ended:
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
   // The run ends with the person's Quit, which exits with status 0 from
   // inside its paint, or else with a failure.
   WinMain(1, 0, "", plat::kShowNormal);
-  computer.Uninstall();
+  computer.uninstall();
   std::fprintf(stderr, "kestrate_computer_reference: the run did not reach Quit\n");
   return 1;
 }

@@ -10,7 +10,7 @@
 
 #include "game/GAME.h"
 #include "platform/headless/headless.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 

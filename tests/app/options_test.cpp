@@ -18,7 +18,7 @@ CommandLine Parse(std::vector<std::string> words) {
   words.insert(words.begin(), "kestrate");
   std::vector<const char*> argv;
   for (const std::string& w : words) argv.push_back(w.c_str());
-  return app::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+  return app::parse_command_line(static_cast<int>(argv.size()), argv.data());
 }
 
 struct Good {
@@ -113,7 +113,7 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
 }
 
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
-  const std::string usage = app::Usage("kx");
+  const std::string usage = app::usage("kx");
   for (const char* word :
        {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help", "--version"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;

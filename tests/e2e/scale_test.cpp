@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "game/GEOMETRY.h"
 #include "platform/sdl/sdl_scale.h"
 
 namespace {
@@ -186,6 +191,27 @@ TEST(SharpScaler, WritesEveryTrueColourDepth) {
     // Nothing written past the last pixel.
     EXPECT_EQ(frame[static_cast<std::size_t>(3) * c.layout.bytes], 0xAB) << c.name;
   }
+}
+
+// The platform cannot see the game's geometry, nor the page the program: the
+// picture they fit is held here against the game's own.
+static_assert(plat::kPictureWidth == geometry::kPictureWidth &&
+                  plat::kPictureHeight == geometry::kPictureHeight,
+              "the scaler's picture is not the game's");
+
+int PageConstant(const std::string& page, const std::string& name) {
+  std::smatch m;
+  if (!std::regex_search(page, m, std::regex("const " + name + " = ([0-9]+);"))) return -1;
+  return std::stoi(m[1]);
+}
+
+TEST(Picture, ThePagesPictureIsTheGames) {
+  std::ifstream in(KX_SOURCE_DIR "/web/app.js");
+  ASSERT_TRUE(in) << "web/app.js";
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_EQ(PageConstant(page.str(), "PICTURE_WIDTH"), geometry::kPictureWidth);
+  EXPECT_EQ(PageConstant(page.str(), "PICTURE_HEIGHT"), geometry::kPictureHeight);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "tests/engine/plain_rules.h"
+#include "testing/plain_rules.h"
 
 namespace boards {
 

@@ -1,6 +1,6 @@
 // The engine's rules on ASCII boards: the moves of a position by name, a move's
 // conversions, the end rule with the blocked player's fill, and perft against
-// the plain array generator of tests/engine/plain_rules.h.
+// the plain array generator of testing/plain_rules.h.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "testing/plain_rules.h"
 #include "tests/engine/boards.h"
-#include "tests/engine/plain_rules.h"
 
 namespace {
 

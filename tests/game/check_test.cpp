@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/GAME.h"
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "game/GAME.h"
 #include "gui/GUI_TOP.h"
 #include "platform/trace.h"
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/headless/headless.h"
 #include "platform/input_hooks.h"
 #include "platform/overlay.h"
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 namespace {
 

@@ -12,10 +12,11 @@
 #include <vector>
 
 #include "game/GAME.h"
+#include "gui/GUI_BOT.h"
 #include "keyboard/keyboard.h"
 #include "platform/headless/headless.h"
 #include "platform/input_hooks.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ class Computer : public ::testing::Test {
     player::Level l;
     l.level = level;
     l.seed = 7;
-    player::ComputerPlayer computer(side, player::MakeWorker(l));
-    computer.Install();
+    player::ComputerPlayer computer(side, player::make_worker(l));
+    computer.install();
     std::size_t next = 0;
     plat::headless::set_idle_handler([&] {
-      const GameView view = player::ReadGame();
+      const GameView view = player::read_game();
       seen_.push_back(Seen{view, GUI.LastX, GUI.LastY});
-      const bool board = view.turn == 0 || view.turn == 1;
+      const bool board = player::own_phase(view.turn);
       if (board && view.to_move == side && !view.blocked && meanwhile) {
         std::function<void()> once = std::move(meanwhile);
         meanwhile = nullptr;
@@ -65,7 +66,7 @@ class Computer : public ::testing::Test {
     });
     const int code = WinMain(1, 0, "", plat::kShowNormal);
     plat::headless::set_idle_handler(nullptr);
-    computer.Uninstall();
+    computer.uninstall();
     return code;
   }
 
@@ -85,7 +86,7 @@ std::vector<MoveSeen> MovesOf(Side side, const std::vector<Seen>& seen) {
   std::vector<MoveSeen> moves;
   for (std::size_t i = 0; i < seen.size(); ++i) {
     const GameView& v = seen[i].view;
-    if (v.turn != 1 || v.to_move != side) continue;
+    if (v.turn != kPieceSelected || v.to_move != side) continue;
     if (!moves.empty() && moves.back().selected == v.selected &&
         moves.back().before.red == v.position.red && moves.back().before.blue == v.position.blue) {
       continue;  // the same selection seen again
@@ -137,7 +138,7 @@ TEST_F(Computer, ThePersonsBoardClicksAreDroppedWhileItIsToMove) {
                  [&] {
                    // Red (the computer) is to move: a click on Blue's piece and
                    // one outside the board go nowhere.
-                   clicked = whogo == kRed && turn == 0;
+                   clicked = whogo == kRed && turn == kAwaitingSelection;
                    plat::headless::post_click(351, 352);
                    plat::headless::post_click(10, 11);
                  }),
@@ -156,7 +157,7 @@ TEST_F(Computer, ThePersonsKeyboardClicksAreDroppedWhileItIsToMove) {
   bool pressed = false;
   EXPECT_EQ(Play(Side::Red, {Map1},
                  [&] {
-                   pressed = whogo == kRed && turn == 0;
+                   pressed = whogo == kRed && turn == kAwaitingSelection;
                    plat::headless::post_key(0x28);  // shows the cursor on (1, 1)
                    for (int i = 0; i < 7; i++) plat::headless::post_key(0x28);  // down
                    for (int i = 0; i < 7; i++) plat::headless::post_key(0x27);  // right
@@ -179,7 +180,7 @@ TEST_F(Computer, NewWhileItThinksBringsTheMenuAndItNeverActsThere) {
   bool new_clicked = false;
   EXPECT_EQ(Play(Side::Red, {Map1, [] {}, [] {}},
                  [&] {
-                   new_clicked = whogo == kRed && turn == 0;
+                   new_clicked = whogo == kRed && turn == kAwaitingSelection;
                    seen_at_new = seen_.size();
                    plat::headless::post_click(530, 350);
                  }),
@@ -187,7 +188,7 @@ TEST_F(Computer, NewWhileItThinksBringsTheMenuAndItNeverActsThere) {
   ASSERT_TRUE(new_clicked);
   ASSERT_GT(seen_.size(), seen_at_new);
   for (std::size_t i = seen_at_new; i < seen_.size(); ++i) {
-    EXPECT_EQ(seen_[i].view.turn, -4);
+    EXPECT_EQ(seen_[i].view.turn, kChoosingMap);
     EXPECT_EQ(seen_[i].last_x, 530) << "a click after New reached the menu";
   }
 }

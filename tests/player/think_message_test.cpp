@@ -37,7 +37,7 @@ TEST(ComputerJobLine, ReadsBackAsWrittenAndThinksTheSameMove) {
     for (int level = 1; level <= engine::kLevels; ++level) {
       const player::Level asked{level, seed};
       std::string why;
-      const auto read = player::DecodeJob(player::EncodeJob(job, asked), &why);
+      const auto read = player::decode_job(player::encode_job(job, asked), &why);
       ASSERT_TRUE(read) << why;
       EXPECT_EQ(read->level.level, level);
       EXPECT_EQ(read->level.seed, seed);
@@ -46,10 +46,10 @@ TEST(ComputerJobLine, ReadsBackAsWrittenAndThinksTheSameMove) {
     }
   }
   const player::Level seeded{4, 12345};
-  const auto read = player::DecodeJob(player::EncodeJob(job, seeded), nullptr);
+  const auto read = player::decode_job(player::encode_job(job, seeded), nullptr);
   ASSERT_TRUE(read);
-  const Move here = player::ThinkMove(job, seeded, nullptr);
-  const Move there = player::ThinkMove(read->job, read->level, nullptr);
+  const Move here = player::think_move(job, seeded, nullptr);
+  const Move there = player::think_move(read->job, read->level, nullptr);
   EXPECT_EQ(here, there);
   EXPECT_EQ(here.from, there.from);
 }
@@ -80,7 +80,7 @@ TEST(ComputerJobLine, EachBadLineIsRefusedWithItsReason) {
   // clang-format on
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_FALSE(player::DecodeJob(c.line, &why)) << c.name;
+    EXPECT_FALSE(player::decode_job(c.line, &why)) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
   }
 }
@@ -90,8 +90,8 @@ TEST(ComputerAnswerLine, EveryLegalMoveReadsBackWithItsPiece) {
   int steps = 0, jumps = 0;
   for (const Move& m : engine::legal_moves(p)) {
     std::string why;
-    const auto read = player::DecodeAnswer(player::EncodeAnswer(m), p, &why);
-    ASSERT_TRUE(read) << player::EncodeAnswer(m) << ": " << why;
+    const auto read = player::decode_answer(player::encode_answer(m), p, &why);
+    ASSERT_TRUE(read) << player::encode_answer(m) << ": " << why;
     EXPECT_EQ(*read, m);
     EXPECT_EQ(read->from, m.from);
     (m.jump ? jumps : steps)++;
@@ -112,8 +112,8 @@ TEST(ComputerAnswerLine, EachBadAnswerIsRefused) {
                 engine::cell(1, 3)}) {
     blocked.rocks |= 1ull << c;
   }
-  ASSERT_TRUE(player::DecodeAnswer("move none", blocked, nullptr));
-  ASSERT_TRUE(player::DecodeAnswer("move 0 9 step", p, nullptr));
+  ASSERT_TRUE(player::decode_answer("move none", blocked, nullptr));
+  ASSERT_TRUE(player::decode_answer("move 0 9 step", p, nullptr));
   struct Case {
     const char* name;
     const char* line;
@@ -134,7 +134,7 @@ TEST(ComputerAnswerLine, EachBadAnswerIsRefused) {
   // clang-format on
   for (const Case& c : cases) {
     std::string why;
-    EXPECT_FALSE(player::DecodeAnswer(c.line, p, &why)) << c.name;
+    EXPECT_FALSE(player::decode_answer(c.line, p, &why)) << c.name;
     EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
   }
 }

@@ -22,7 +22,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "support/STRING.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 

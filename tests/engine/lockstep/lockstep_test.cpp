@@ -11,9 +11,10 @@
 
 #include "engine/engine.h"
 #include "game/GAME.h"
+#include "gui/GUI_BOT.h"
 #include "platform/headless/headless.h"
 #include "platform/trace.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace {
 

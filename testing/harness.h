@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/surface.h"
-#include "tests/fresh_program.h"  // ClickCell
+#include "testing/fresh_program.h"  // ClickCell
 
 namespace kxtest {
 

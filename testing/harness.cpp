@@ -1,14 +1,15 @@
-#include "tests/game/harness.h"
+#include "testing/harness.h"
 
 #include <cstddef>
 #include <sstream>
 
 #include "game/GAME.h"
+#include "game/GEOMETRY.h"
 #include "gui/GUI_BOT.h"
 #include "gui/GUI_TOP.h"
 #include "platform/headless/headless.h"
 #include "platform/trace.h"
-#include "tests/fresh_program.h"
+#include "testing/fresh_program.h"
 
 namespace kxtest {
 namespace {
@@ -109,9 +110,10 @@ std::vector<std::string> ScreenCells(const plat::Surface& s) {
   for (int r = 1; r <= 8; r++) {
     std::string row;
     for (int c = 1; c <= 8; c++) {
-      // The interior runs from 40c + 11 to 40c + 49; a 6-pixel border.
-      plat::Colour border = s.at(40 * c + 13, 40 * r + 30);
-      plat::Colour middle = s.at(40 * c + 30, 40 * r + 30);
+      // The interior starts a pixel past the grid line; a 6-pixel border.
+      const geometry::Point centre = geometry::CellCentre(c, r);
+      plat::Colour border = s.at(geometry::GridLine(c) + 3, centre.y);
+      plat::Colour middle = s.at(centre.x, centre.y);
       char look = '?';
       if (border == WHITE && middle == WHITE)
         look = '.';

@@ -1,5 +1,5 @@
 // Surfaces as PNG files, for pictures of the game and for looking at a failed
-// test. In the core so that any backend or tool can write one.
+// test: the headless backend's, so that only its programs link libpng.
 
 #include <png.h>
 

@@ -1,6 +1,7 @@
 // The rules written plainly over arrays, cell by cell, as the game states them:
 // the reference the bitboard engine is checked against (perft tests) and
 // measured beside (benchmarks). Deliberately simple; never used by the engine.
+// Inline, so that the benchmark measures it as the compiler can best make it.
 #pragma once
 
 #include <cstdint>
