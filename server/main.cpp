@@ -20,6 +20,7 @@
 #include "server/options.h"
 #include "server/sessions.h"
 #include "server/store.h"
+#include "server/tls.h"
 
 namespace {
 
@@ -91,6 +92,16 @@ int Serve(const server::ServerOptions& o) {
   const std::string shown_host = address.is_v6() ? "[" + address.to_string() + "]"
                                                  : address.to_string();
 
+  std::unique_ptr<net::ssl::context> tls;
+  if (!o.tls_cert.empty()) {
+    try {
+      tls = server::tls_context(o.tls_cert, o.tls_key);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "kestrate-server: %s\n", e.what());
+      return 1;
+    }
+  }
+
   server::Hub hub(*store, LogLine, o.limits);
   store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
@@ -106,7 +117,8 @@ int Serve(const server::ServerOptions& o) {
                    o.listen_port, e.code().message().c_str());
     return 1;
   }
-  ctx.listen_url = "http://" + shown_host + ":" + std::to_string(bound.port()) + "/";
+  ctx.tls = tls.get();
+  ctx.listen_url = (tls ? "https://" : "http://") + shown_host + ":" + std::to_string(bound.port()) + "/";
 
   net::signal_set signals(io, SIGINT, SIGTERM);
   net::steady_timer deadline(io), poll(io);

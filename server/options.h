@@ -13,6 +13,7 @@ struct ServerOptions {
   std::string db;          // a store URL; empty: the default file
   std::string web;         // empty: the default folder
   std::string public_url;  // empty: the --listen address
+  std::string tls_cert, tls_key;  // both or neither: https and wss directly
   Limits limits;
 };
 
