@@ -118,7 +118,8 @@ int Serve(const server::ServerOptions& o) {
     return 1;
   }
   ctx.tls = tls.get();
-  ctx.listen_url = (tls ? "https://" : "http://") + shown_host + ":" + std::to_string(bound.port()) + "/";
+  ctx.listen_url = (tls ? "https://" : "http://") + shown_host + ":" +
+                   std::to_string(bound.port()) + "/";
 
   net::signal_set signals(io, SIGINT, SIGTERM);
   net::steady_timer deadline(io), poll(io);

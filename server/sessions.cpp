@@ -145,8 +145,8 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
     ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
     ctx_.connections.insert(this);
     registered_ = true;
-    ws_.async_accept(req,
-                     [self = this->shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+    ws_.async_accept(
+        req, [self = this->shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
   }
 
   void send(std::shared_ptr<const std::string> frame) override {
@@ -214,9 +214,10 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
 
   void write_next() {
     ws_.text(true);
-    ws_.async_write(
-        net::buffer(*out_.front()),
-        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
+    ws_.async_write(net::buffer(*out_.front()),
+                    [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                      self->on_write(ec);
+                    });
   }
 
   void on_write(beast::error_code ec) {
@@ -310,9 +311,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
     parser_->body_limit(kMaxBodyBytes);
     // The whole request, headers and body, in this time: a slow sender is dropped.
     tcp_layer().expires_after(ctx_.limits.header_time);
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                       self->on_read(ec);
+                     });
   }
 
   void on_read(beast::error_code ec) {
@@ -358,18 +360,20 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
   template <typename Message>
   void send(std::shared_ptr<Message> res) {
     const bool keep = res->keep_alive() && !stopped_;
-    http::async_write(stream_, *res,
-                      [self = this->shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
-                        if (ec || !keep) return self->close();
-                        self->read_next();
-                      });
+    http::async_write(
+        stream_, *res,
+        [self = this->shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
+          if (ec || !keep) return self->close();
+          self->read_next();
+        });
   }
 
   void close() {
     if constexpr (kTls<Stream>) {
       // TLS says goodbye first; a peer that does not answer is cut off after the header time.
       tcp_layer().expires_after(ctx_.limits.header_time);
-      stream_.async_shutdown([self = this->shared_from_this()](beast::error_code) { self->drop(); });
+      stream_.async_shutdown(
+          [self = this->shared_from_this()](beast::error_code) { self->drop(); });
     } else {
       drop();
     }
@@ -413,12 +417,13 @@ class Listener : public std::enable_shared_from_this<Listener>, public Connectio
 
  private:
   void accept_next() {
-    acceptor_.async_accept(net::make_strand(ctx_.io),
-                           [self = this->shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                             if (!self->acceptor_.is_open()) return;
-                             if (!ec) start_http_session(self->ctx_, std::move(socket));
-                             self->accept_next();
-                           });
+    acceptor_.async_accept(
+        net::make_strand(ctx_.io),
+        [self = this->shared_from_this()](beast::error_code ec, tcp::socket socket) {
+          if (!self->acceptor_.is_open()) return;
+          if (!ec) start_http_session(self->ctx_, std::move(socket));
+          self->accept_next();
+        });
   }
 
   Context& ctx_;
