@@ -41,17 +41,21 @@ CREATE UNLOGGED TABLE presence (
   red INTEGER NOT NULL,
   blue INTEGER NOT NULL,
   watchers INTEGER NOT NULL,
-  PRIMARY KEY (pid, started, game)
+  PRIMARY KEY (game, pid, started)
 );
 )sql",
 };
 constexpr int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 
 // A session is alive while PostgreSQL lists it: a process that dies takes its
-// connection, and so its session, with it.
-const char kAlive[] =
-    "EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.pid = p.pid AND (a.backend_start IS NULL "
-    "OR (extract(epoch FROM a.backend_start) * 1000000)::bigint = p.started))";
+// connection, and so its session, with it. The sweep reads the list once (it
+// is built afresh on every read) and deletes the rows of sessions not in it.
+const char kSweepDead[] =
+    "WITH live AS MATERIALIZED (SELECT pid, CASE WHEN backend_start IS NULL THEN NULL ELSE "
+    "(extract(epoch FROM backend_start) * 1000000)::bigint END AS started FROM pg_stat_activity), "
+    "gone AS (DELETE FROM presence p WHERE NOT EXISTS (SELECT 1 FROM live l WHERE l.pid = p.pid "
+    "AND (l.started IS NULL OR l.started = p.started)) RETURNING game) "
+    "SELECT game, pg_notify('kestrate_events', game) FROM (SELECT DISTINCT game FROM gone) g";
 
 constexpr auto kSweepPause = std::chrono::seconds(2);
 constexpr auto kListenRetry = std::chrono::seconds(1);
@@ -168,26 +172,27 @@ bool PostgresStore::create_table(const TableOrigin& o) {
 }
 
 std::optional<TableRecord> PostgresStore::load_table(const std::string& id) {
-  TableRecord t;
-  pg::Result g =
-      run("SELECT created, host, host_key_hash, invite_key_hash FROM games WHERE id = $1", {id});
-  if (g.rows() == 0) return std::nullopt;
+  // One round trip: the table's row beside each of its events (one row with
+  // no event for a table without any), in one snapshot.
+  pg::Result r = run(
+      "SELECT g.created, g.host, g.host_key_hash, g.invite_key_hash, e.version, e.kind, e.seat, "
+      "e.round, e.ply, e.map, e.move, e.key_hash FROM games g LEFT JOIN events e ON e.game = g.id "
+      "WHERE g.id = $1 ORDER BY e.version",
+      {id});
+  if (r.rows() == 0) return std::nullopt;
   known_.insert(id);
-  t.origin = {id, g.integer(0, 0), seat_of(g.text(0, 1)), g.text(0, 2), g.text(0, 3)};
-  pg::Result e =
-      run("SELECT version, kind, seat, round, ply, map, move, key_hash FROM events "
-          "WHERE game = $1 ORDER BY version",
-          {id});
-  for (int i = 0; i < e.rows(); i++) {
+  TableRecord t;
+  t.origin = {id, r.integer(0, 0), seat_of(r.text(0, 1)), r.text(0, 2), r.text(0, 3)};
+  for (int i = 0; i < r.rows() && !r.null(i, 4); i++) {
     Event ev;
-    ev.version = e.integer(i, 0);
-    ev.kind = kind_of(e.text(i, 1));
-    ev.seat = seat_of(e.text(i, 2));
-    ev.round = static_cast<int>(e.integer(i, 3));
-    ev.ply = static_cast<int>(e.integer(i, 4));
-    ev.map = static_cast<int>(e.integer(i, 5));
-    ev.move = e.text(i, 6);
-    ev.key_hash = e.text(i, 7);
+    ev.version = r.integer(i, 4);
+    ev.kind = kind_of(r.text(i, 5));
+    ev.seat = seat_of(r.text(i, 6));
+    ev.round = static_cast<int>(r.integer(i, 7));
+    ev.ply = static_cast<int>(r.integer(i, 8));
+    ev.map = static_cast<int>(r.integer(i, 9));
+    ev.move = r.text(i, 10);
+    ev.key_hash = r.text(i, 11);
     t.events.push_back(std::move(ev));
   }
   return t;
@@ -255,11 +260,11 @@ void PostgresStore::set_presence(const std::string& id, const Presence& here) {
 Presence PostgresStore::presence(const std::string& id, const Presence& here) {
   auto cached = others_.find(id);
   if (cached == others_.end()) {
+    // A dead process's rows count until the next sweep, a couple of seconds
+    // at most, while its players reconnect anyway.
     pg::Result r =
         run("SELECT coalesce(sum(red), 0), coalesce(sum(blue), 0), coalesce(sum(watchers), 0) "
-            "FROM presence p WHERE game = $1 AND NOT (pid = $2::integer AND started = $3::bigint) "
-            "AND " +
-                std::string(kAlive),
+            "FROM presence WHERE game = $1 AND NOT (pid = $2::integer AND started = $3::bigint)",
             {id, std::to_string(writer_pid_), session_});
     Presence others{static_cast<int>(r.integer(0, 0)), static_cast<int>(r.integer(0, 1)),
                     static_cast<int>(r.integer(0, 2))};
@@ -323,10 +328,7 @@ void PostgresStore::sweep_after(std::chrono::milliseconds pause) {
     // holding those tables (this one included: its own notification is not
     // delivered to itself).
     try {
-      pg::Result r = run("WITH gone AS (DELETE FROM presence p WHERE NOT " + std::string(kAlive) +
-                             " RETURNING game) SELECT game, pg_notify('" + kChannel +
-                             "', game) FROM (SELECT DISTINCT game FROM gone) g",
-                         {});
+      pg::Result r = run(kSweepDead, {});
       for (int i = 0; i < r.rows(); i++) changed(r.text(i, 0));
     } catch (const std::exception&) {
       // The next sweep tries again.

@@ -4,7 +4,7 @@
 // notification, which PostgreSQL delivers to the other processes only once it
 // is committed. Presence (sockets at each table) sits in an unlogged table, one
 // row per process and table, keyed by the writing session, so that the rows
-// of a process that died stop counting as soon as its session ends.
+// of a process that died are swept within seconds of its session's end.
 #pragma once
 
 #include <map>

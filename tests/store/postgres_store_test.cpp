@@ -175,7 +175,7 @@ TEST_F(PostgresStoreTest, PresenceAddsUpOverProcessesAndADeadOnesGoes) {
   EXPECT_EQ(b->presence("SEAT44", {0, 1, 0}), (Presence{0, 1, 0}));
 
   // A process that ends without a word (its sessions close, as on SIGKILL):
-  // its rows stop counting at once, and b's sweep tells b's tables.
+  // b's next sweep takes its rows away and tells b's tables.
   a->set_presence("SEAT44", {1, 0, 0});
   ASSERT_TRUE(run_until(io_b, [&] { return b->presence("SEAT44", {}) == Presence{1, 0, 0}; }));
   heard.clear();
