@@ -513,6 +513,10 @@ int run(const Options& o) {
   long moves_at_kill = 0;
   auto last_print = play_start;
   long last_moves = 0;
+  // The steady rate leaves out the first fifth of the run (at most 10 s), while
+  // the first pauses of every table run out.
+  const double warm = std::min(10.0, o.seconds / 5);
+  long moves_warm = -1;
   while (true) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     auto now = Clock::now();
@@ -534,6 +538,7 @@ int run(const Options& o) {
       last_print = now;
       last_moves = m;
     }
+    if (moves_warm < 0 && elapsed >= warm) moves_warm = shared.moves;
     if (elapsed >= o.seconds) break;
     if (o.rounds > 0 && shared.tables_done >= o.tables) break;
   }
@@ -597,6 +602,9 @@ int run(const Options& o) {
       {"seconds", played},
       {"moves", moves},
       {"moves_per_second", static_cast<double>(moves) / played},
+      {"steady_moves_per_second",
+       moves_warm < 0 ? json(nullptr)
+                      : json(static_cast<double>(moves - moves_warm) / (played - warm))},
       {"proposals_sent", stats.sent},
       {"latency_ms",
        {{"samples", lat.size()},

@@ -3,8 +3,8 @@
 // fault.
 #include "server/options.h"
 
-#include <cstdlib>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <vector>
@@ -124,9 +124,8 @@ ServerCommandLine parse_server_command_line(int argc, const char* const* argv) {
         if (name != c.name) continue;
         std::uint64_t n = 0;
         if (!kx::parse_whole_number(value, c.low, c.high, &n))
-          return Failed("option '" + name + "' takes a whole number from " +
-                        std::to_string(c.low) + " to " + std::to_string(c.high) + ", not '" +
-                        value + "'");
+          return Failed("option '" + name + "' takes a whole number from " + std::to_string(c.low) +
+                        " to " + std::to_string(c.high) + ", not '" + value + "'");
         *c.field = static_cast<int>(n);
       }
     }
