@@ -8,7 +8,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR     ?=
 CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan deps bench load fuzz clean web web-play web-test web-bench deb uninstall format format-check tournament
+.PHONY: play test build asan deps bench load fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -46,6 +46,7 @@ asan:
 bench: deps build
 	$(BUILD)/bench/kestrate_bench
 	$(BUILD)/bench/kestrate_engine_bench
+	$(BUILD)/bench/server_bench $(BUILD)/kestrate-server 1000 10
 	@if [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
@@ -71,7 +72,7 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 120
 FUZZ_KEEP    ?= 1
 FUZZ_CXX     ?= $(shell command -v clang++-14 || command -v clang++)
-FUZZERS      := string game
+FUZZERS      := string game server
 fuzz:
 	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) $(CMAKE_WERROR) >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
@@ -100,6 +101,15 @@ web:
 
 web-play: web
 	node tools/web-serve.js web $(WEB_PORT)
+
+# The browser build served by the game server, for play between two browsers:
+# its address is printed; Ctrl+C stops it. SERVE_ARGS: e.g. --listen 0.0.0.0:8080.
+SERVE_ARGS ?= --listen 127.0.0.1:$(WEB_PORT)
+serve: web
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DKESTRATE_TESTS=OFF -DKESTRATE_BENCH=OFF >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target kestrate-server
+	exec $(BUILD)/kestrate-server --web web $(SERVE_ARGS)
 
 web-test: build web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/display_scale.h"
-#include "support/NUMBER.h"
+#include "support/COMMAND_LINE.h"
 
 #ifndef KX_VERSION
 #define KX_VERSION "unknown"
@@ -56,13 +56,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   bool level_given = false;
   while (in.next < in.words.size()) {
     const std::string word = in.words[in.next++];
-    std::string name = word;
-    std::optional<std::string> inline_value;
-    const std::size_t equals = word.find('=');
-    if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = word.substr(0, equals);
-      inline_value = word.substr(equals + 1);
-    }
+    const kx::OptionWord split = kx::split_option_word(word);
+    const std::string& name = split.name;
+    const std::optional<std::string>& inline_value = split.inline_value;
     std::string value;
     std::string error;
     if (name == "--help" || name == "-h" || name == "--version") {

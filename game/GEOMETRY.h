@@ -24,6 +24,9 @@ constexpr bool Contains(Box b, int x, int y) {
   return x >= b.left && x < b.right && y >= b.top && y < b.bottom;
 }
 
+// The middle of a box, rounded toward its top left.
+constexpr Point Centre(Box b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
+
 // The game's picture: everything either screen draws lies within it, from the
 // top-left corner of the client area. A larger window is white beyond it.
 constexpr int kPictureWidth = 690;
@@ -59,9 +62,7 @@ constexpr Box CellInterior(int c, int r) {
   return {GridLine(c) + 1, GridLine(r) + 1, GridLine(c + 1), GridLine(r + 1)};
 }
 
-constexpr Point CellCentre(int c, int r) {
-  return {GridLine(c) + kCellSize / 2, GridLine(r) + kCellSize / 2};
-}
+constexpr Point CellCentre(int c, int r) { return Centre(CellBox(c, r)); }
 
 // The boxes and the grid index agree on every cell the game tests, the
 // buttons' columns and rows included.

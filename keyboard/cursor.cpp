@@ -6,11 +6,7 @@ namespace {
 
 using geometry::kCells;
 
-geometry::Point centre(const geometry::Box& b) {
-  return {(b.left + b.right) / 2, (b.top + b.bottom) / 2};
-}
-
-Stop stop_on(const geometry::Box& frame) { return {frame, centre(frame)}; }
+Stop stop_on(const geometry::Box& frame) { return {frame, geometry::Centre(frame)}; }
 
 std::vector<Stop> menu_stops() {
   std::vector<Stop> s;

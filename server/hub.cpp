@@ -183,11 +183,10 @@ void Hub::hello(Client& c, const Hello& h) {
     if (seat && !held->table.joined(*seat)) {
       // The seat's first join is kept, so that a seat once joined is "away",
       // never "open" again; an invite is claimed once, also between processes.
-      join(*held, *seat, sha256_hex(new_key ? *new_key : *h.key));
-      // Ours if the seat now opens with the key we joined it with.
-      const KeyMatch now = held->table.match_key(sha256_hex(new_key ? *new_key : *h.key));
-      if (now.kind != KeyMatch::Kind::Seat || now.seat != *seat) {
-        seat.reset();  // claimed meanwhile by another process
+      const std::string hash = sha256_hex(new_key ? *new_key : *h.key);
+      join(*held, *seat, hash);
+      if (held->table.match_key(hash).kind != KeyMatch::Kind::Seat) {
+        seat.reset();  // the invite was claimed meanwhile by another process
         new_key.reset();
       }
     }

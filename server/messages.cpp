@@ -51,6 +51,10 @@ const char* refusal_code(Refusal r) {
 
 namespace {
 
+// Text from the network is valid UTF-8 once parsed, but a cut message or a
+// caller's string may not be: such bytes are written as U+FFFD, never thrown on.
+std::string Dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 Refused Bad(std::string message) { return {Refusal::BadFrame, std::move(message)}; }
 
 // A field that must be a whole number in 0..max.
@@ -144,29 +148,28 @@ std::variant<ClientFrame, Refused> parse_client_frame(std::string_view text) {
 std::string hello_frame(const std::string& game, const std::optional<std::string>& key) {
   json j = {{"type", "hello"}, {"version", kProtocolVersion}, {"game", game}};
   if (key) j["key"] = *key;
-  return j.dump();
+  return Dump(j);
 }
 
 std::string map_frame(int round, int map) {
-  return json{{"type", "map"}, {"round", round}, {"map", map}}.dump();
+  return Dump({{"type", "map"}, {"round", round}, {"map", map}});
 }
 
 std::string move_frame(int round, int ply, const std::string& move) {
-  return json{{"type", "move"}, {"round", round}, {"ply", ply}, {"move", move}}.dump();
+  return Dump({{"type", "move"}, {"round", round}, {"ply", ply}, {"move", move}});
 }
 
-std::string new_frame(int round) { return json{{"type", "new"}, {"round", round}}.dump(); }
+std::string new_frame(int round) { return Dump({{"type", "new"}, {"round", round}}); }
 
 std::string welcome_frame(std::optional<Seat> seat, const std::optional<std::string>& new_key) {
   json j = {{"type", "welcome"}, {"version", kProtocolVersion}};
   j["seat"] = seat ? json(seat_name(*seat)) : json(nullptr);
   if (new_key) j["key"] = *new_key;
-  return j.dump();
+  return Dump(j);
 }
 
 std::string error_frame(const Refused& r) {
-  return json{{"type", "error"}, {"code", refusal_code(r.why)}, {"message", r.message}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return Dump({{"type", "error"}, {"code", refusal_code(r.why)}, {"message", r.message}});
 }
 
 }  // namespace server

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/NUMBER.h"
+#include "support/COMMAND_LINE.h"
 
 #ifndef KX_VERSION
 #define KX_VERSION "unknown"
@@ -76,13 +76,9 @@ ServerCommandLine parse_server_command_line(int argc, const char* const* argv) {
   };
   for (std::size_t next = 0; next < words.size();) {
     const std::string word = words[next++];
-    std::string name = word;
-    std::optional<std::string> inline_value;
-    const std::size_t equals = word.find('=');
-    if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
-      name = word.substr(0, equals);
-      inline_value = word.substr(equals + 1);
-    }
+    const kx::OptionWord split = kx::split_option_word(word);
+    const std::string& name = split.name;
+    const std::optional<std::string>& inline_value = split.inline_value;
     if (name == "--help" || name == "-h" || name == "--version") {
       if (inline_value) return Failed("option '" + name + "' takes no value");
       line.action = name == "--version" ? ServerCommandLine::Action::Version

@@ -166,6 +166,9 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
     if (closing_) return;
     closing_ = true;
     ping_timer_.cancel();
+    // Before the handshake there is no WebSocket to close yet: on_accept sees
+    // the server stopping and closes it then.
+    if (!accepted_) return;
     ws_.async_close(websocket::close_code::going_away,
                     [self = this->shared_from_this()](beast::error_code) {});
   }
@@ -173,7 +176,11 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
  private:
   void on_accept(beast::error_code ec) {
     if (ec) return finish();
-    if (ctx_.stopping) return stop();
+    accepted_ = true;
+    if (ctx_.stopping) {
+      closing_ = false;
+      return stop();
+    }
     heard();
     if (slot_->over()) {
       ctx_.hub.refuse(*this, {Refusal::TooMany, "too many sockets from this address"});
@@ -264,7 +271,7 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
   std::deque<std::shared_ptr<const std::string>> out_;
   RateWindow rate_;
   Clock::time_point last_heard_ = Clock::now();
-  bool closing_ = false, finished_ = false, registered_ = false;
+  bool accepted_ = false, closing_ = false, finished_ = false, registered_ = false;
 };
 
 // ---------------------------------------------------------------------------

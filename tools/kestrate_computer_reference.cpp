@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/GAME.h"
+#include "game/GEOMETRY.h"
 #include "gui/GUI_BOT.h"
 #include "platform/headless/headless.h"
 #include "player/computer_player.h"
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
       case Stage::Start:
         list << "snap menu\n";
         snap("menu");
-        click("board", {225, 125});  // map 1
+        click("board", geometry::Centre(geometry::kMapSquares[0].square));  // map 1
         stage = Stage::Playing;
         return true;
       case Stage::Playing:
@@ -121,7 +122,7 @@ int main(int argc, char** argv) {
       case Stage::Ended:
         stage = Stage::MenuAgain;
         if (failed) return false;
-        click("quit", {530, 390});
+        click("quit", geometry::Centre(geometry::kQuitButton.area));
         return true;
       case Stage::MenuAgain:
         return false;

@@ -140,19 +140,10 @@ TEST(Flood, ClicksDuringTheMenuWipeAreServedAfterItWithOneRepaint) {
     for (int k = 0; k < kClicks - 1; k++) Click(k * 37 % 700, k * 53 % 600);
     ClickMap(3);  // the last one counts
   });
-  std::size_t next = 0;
-  const std::vector<Step> steps = {[&] {
+  const int code = kxtest::RunSteps({[&] {
     paints_after = plat::headless::paint_count();
     clicks_after = GUI.NumClicks;
-  }};
-  plat::headless::set_idle_handler([&]() {
-    if (next >= steps.size()) return false;
-    steps[next++]();
-    return true;
-  });
-  const int code = WinMain(1, 0, "", plat::kShowNormal);
-  plat::headless::set_idle_handler(nullptr);
-  plat::headless::set_present_handler(nullptr);
+  }});
 
   EXPECT_EQ(code, 0);
   EXPECT_EQ(paints_at_flood, 0);  // posted inside the very first pass

@@ -1,4 +1,4 @@
-#include "support/NUMBER.h"
+#include "support/COMMAND_LINE.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -16,6 +16,13 @@ bool parse_whole_number(const std::string& text, std::uint64_t low, std::uint64_
   if (errno == ERANGE || *end != '\0' || value < low || value > high) return false;
   *out = value;
   return true;
+}
+
+OptionWord split_option_word(const std::string& word) {
+  const std::size_t equals = word.find('=');
+  if (word.rfind("--", 0) == 0 && equals != std::string::npos)
+    return {word.substr(0, equals), word.substr(equals + 1)};
+  return {word, std::nullopt};
 }
 
 }  // namespace kx

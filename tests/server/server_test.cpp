@@ -1,0 +1,423 @@
+// The real server on loopback, talked to over real sockets by the tests'
+// small clients: whole rounds, watchers, reconnects, every refusal, a kill in
+// the middle of a round, the files of the page, the command line.
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "server/messages.h"
+#include "tests/server/ws_client.h"
+
+namespace {
+
+using kxtest::HttpAnswer;
+using kxtest::ServerProcess;
+using kxtest::WsClient;
+using nlohmann::json;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A folder of the test's own, removed at the end.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "kx-server-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+};
+
+struct Table {
+  std::string game, host_key, invite_key;
+};
+
+Table Create(const ServerProcess& s, const std::string& body = "") {
+  const HttpAnswer a = kxtest::http_request(s.port(), "POST", "/api/games", body);
+  EXPECT_EQ(a.status, 201) << a.body;
+  const json j = a.json();
+  return {j.at("game"), kxtest::link_key(j.at("host")), kxtest::link_key(j.at("invite"))};
+}
+
+// Map 1, Red first: Red is wiped out after six plies.
+const std::vector<std::string> kWipeOut = {"1,1-1,3", "8,8-8,6", "1,3-3,3",
+                                           "8,6-6,6", "3,3-5,3", "6,6-6,4"};
+
+// Sends the proposal and returns what the proposer hears back first: the
+// state (accepted) or an error.
+json Propose(WsClient& c, const std::string& frame) {
+  c.send(frame);
+  auto answer = c.receive();
+  return answer ? *answer : json{{"type", "nothing"}};
+}
+
+// Reads what is waiting (presence, others' changes) until the socket is quiet.
+void Drain(WsClient& c) {
+  while (c.receive(200ms)) {
+  }
+}
+
+std::string CodeOf(WsClient& c, const std::string& frame) {
+  const json a = Propose(c, frame);
+  return a.value("type", "") == "error" ? a.value("code", "") : a.value("type", "");
+}
+
+class ServerTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::unique_ptr<ServerProcess> server;
+  void Start(std::vector<std::string> args = {}) {
+    server = std::make_unique<ServerProcess>(KX_SERVER_PROGRAM, folder.path.string(), args);
+  }
+};
+
+TEST_F(ServerTest, AWholeRoundBetweenTwoSeatsWithAWatcher) {
+  Start();
+  const Table t = Create(*server);
+  WsClient red(server->port()), blue(server->port()), watcher(server->port());
+  EXPECT_EQ(red.join(t.game, t.host_key).at("seat"), "red");
+  const json welcome = blue.join(t.game, t.invite_key);
+  EXPECT_EQ(welcome.at("seat"), "blue");
+  ASSERT_TRUE(welcome.contains("key")) << "the invite's claimer gets a key of its own";
+  EXPECT_TRUE(watcher.join(t.game, std::nullopt).at("seat").is_null());
+  // The presence of each newcomer reaches those already there.
+  auto seen = red.receive_type("state");
+  while (seen && seen->at("watchers") != 1) seen = red.receive_type("state");
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seen->at("seats"), json({{"red", "here"}, {"blue", "here"}}));
+  Drain(blue);
+
+  EXPECT_EQ(Propose(red, server::map_frame(0, 1)).at("map"), 1);
+  blue.receive_type("state");
+  for (std::size_t ply = 0; ply < kWipeOut.size(); ply++) {
+    WsClient& mover = ply % 2 ? blue : red;
+    WsClient& other = ply % 2 ? red : blue;
+    const json mine = Propose(mover, server::move_frame(0, ply, kWipeOut[ply]));
+    ASSERT_EQ(mine.at("type"), "state") << mine.dump();
+    const auto theirs = other.receive_type("state");
+    ASSERT_TRUE(theirs);
+    EXPECT_EQ(*theirs, mine) << "both seats see the same table";
+  }
+  // The round is over: Blue won, and Red, who is to move, chooses the next map.
+  json last;
+  for (auto s = watcher.receive_type("state", 1s); s; s = watcher.receive_type("state", 300ms))
+    last = *s;
+  EXPECT_EQ(last.at("round"), 1);
+  EXPECT_TRUE(last.at("map").is_null());
+  EXPECT_EQ(last.at("to_move"), "red");
+  EXPECT_EQ(last.at("rounds")[0].at("result"), "blue");
+  EXPECT_EQ(last.at("rounds")[0].at("moves"), json(kWipeOut));
+
+  const json table = kxtest::http_request(server->port(), "GET", "/api/games/" + t.game).json();
+  EXPECT_EQ(table.at("rounds").size(), 2u);
+  EXPECT_EQ(table.at("rounds")[0].at("result"), "blue");
+  EXPECT_EQ(table.at("watchers"), 1);
+  EXPECT_EQ(table.dump().find(t.host_key), std::string::npos);
+  const HttpAnswer record =
+      kxtest::http_request(server->port(), "GET", "/api/games/" + t.game + "/record");
+  EXPECT_EQ(record.headers.at("content-type"), "text/plain; charset=utf-8");
+  EXPECT_NE(record.body.find("6. blue 6,6-6,4\nBlue wins\n"), std::string::npos) << record.body;
+
+  const std::string log = server->log();
+  EXPECT_NE(log.find("table " + t.game + " created"), std::string::npos) << log;
+  EXPECT_NE(log.find("round 1 ended: blue wins"), std::string::npos) << log;
+  for (const std::string& key : {t.host_key, t.invite_key, welcome.at("key").get<std::string>()})
+    EXPECT_EQ(log.find(key), std::string::npos) << "a key in the log";
+}
+
+TEST_F(ServerTest, ASeatReconnectsAndResumesWhereItWas) {
+  Start();
+  const Table t = Create(*server, R"({"colour": "blue"})");
+  std::string guest_key;
+  {
+    WsClient host(server->port()), guest(server->port());
+    EXPECT_EQ(host.join(t.game, t.host_key).at("seat"), "blue");
+    guest_key = guest.join(t.game, t.invite_key).at("key");
+    Propose(guest, server::map_frame(0, 2));
+    Propose(guest, server::move_frame(0, 0, "2,2"));
+    host.close();
+    const auto away = guest.receive_type("state");
+    ASSERT_TRUE(away);
+    // The first state after the host's own moves may come first.
+    auto s = away;
+    while (s && s->at("seats").at("blue") != "away") s = guest.receive_type("state");
+    ASSERT_TRUE(s) << "the host shows away";
+  }
+  WsClient host(server->port()), guest(server->port()), late(server->port());
+  host.join(t.game, t.host_key);
+  guest.join(t.game, guest_key);
+  // The invite, once used, only watches.
+  EXPECT_TRUE(late.join(t.game, t.invite_key).at("seat").is_null());
+  Drain(host);
+  const json state = Propose(host, server::move_frame(0, 1, "7,7"));
+  EXPECT_EQ(state.at("moves"), json({"2,2", "7,7"}));
+  // A resend of a move already played is refused as stale.
+  EXPECT_EQ(CodeOf(host, server::move_frame(0, 1, "7,7")), "stale");
+}
+
+TEST_F(ServerTest, EveryRefusalOnceChangingNothing) {
+  Start({"--frames-per-second", "40"});
+  const Table t = Create(*server);
+  const std::string other_game = Create(*server).game;
+  WsClient red(server->port()), blue(server->port()), watcher(server->port()),
+      stranger(server->port());
+  EXPECT_EQ(CodeOf(stranger, server::map_frame(0, 1)), "hello_first");
+  EXPECT_EQ(CodeOf(stranger, "{\"type\":"), "bad_frame");
+  EXPECT_EQ(CodeOf(stranger, R"({"type":"hello","version":2,"game":"X"})"), "version");
+  EXPECT_EQ(CodeOf(stranger, server::hello_frame("ZZZZZZ", std::nullopt)), "no_table");
+  EXPECT_EQ(CodeOf(stranger, server::hello_frame(t.game, "not-a-key")), "bad_key");
+  EXPECT_EQ(CodeOf(stranger, server::hello_frame(other_game, t.host_key)), "bad_key");
+  EXPECT_EQ(CodeOf(stranger, std::string(5000, ' ')), "too_big");
+
+  red.join(t.game, t.host_key);
+  blue.join(t.game, t.invite_key);
+  watcher.join(t.game, std::nullopt);
+  for (WsClient* c : {&red, &blue, &watcher}) Drain(*c);
+  EXPECT_EQ(CodeOf(watcher, server::map_frame(0, 1)), "watcher");
+  EXPECT_EQ(CodeOf(red, server::move_frame(0, 0, "2,2")), "at_menu");
+  EXPECT_EQ(CodeOf(blue, server::map_frame(0, 1)), "not_your_turn");
+  ASSERT_EQ(Propose(red, server::map_frame(0, 1)).at("type"), "state");
+  Drain(blue);
+  EXPECT_EQ(CodeOf(red, server::map_frame(0, 2)), "not_at_menu");
+  EXPECT_EQ(CodeOf(blue, server::move_frame(0, 0, "7,7")), "not_your_turn");
+  EXPECT_EQ(CodeOf(red, server::move_frame(0, 0, "5,5")), "illegal");
+  EXPECT_EQ(CodeOf(red, server::move_frame(0, 1, "2,2")), "stale");
+  ASSERT_EQ(Propose(blue, server::new_frame(0)).at("type"), "state");
+  Drain(red);
+  EXPECT_EQ(CodeOf(red, server::move_frame(0, 0, "2,2")), "round_over");
+  EXPECT_EQ(CodeOf(red, R"({"type":"hello","version":1,"game":"X"})"), "bad_frame");
+
+  // Nothing refused changed the table.
+  const json table = kxtest::http_request(server->port(), "GET", "/api/games/" + t.game).json();
+  EXPECT_EQ(table.at("rounds"), json::parse(R"([{"map":1,"moves":[],"result":"new"},
+                                                {"map":null,"moves":[],"result":null}])"));
+
+  // More than the frames a second: the rest of the burst is refused.
+  int too_fast = 0;
+  for (int i = 0; i < 60; i++) red.send(server::map_frame(9, 1));
+  for (int i = 0; i < 60; i++) {
+    const auto a = red.receive(2s);
+    ASSERT_TRUE(a);
+    too_fast += a->at("code") == "too_fast";
+  }
+  EXPECT_GT(too_fast, 0);
+  EXPECT_NE(server->log().find("refused from 127.0.0.1 at table " + t.game + ": too_fast"),
+            std::string::npos);
+}
+
+TEST_F(ServerTest, TheLimitsOfAnAddressAndOfAnOrigin) {
+  Start({"--sockets-per-address", "3", "--tables-per-hour", "2"});
+  Create(*server);
+  Create(*server);
+  const HttpAnswer third = kxtest::http_request(server->port(), "POST", "/api/games");
+  EXPECT_EQ(third.status, 429);
+  EXPECT_NE(third.json().at("error").get<std::string>().find("too many tables"), std::string::npos);
+
+  WsClient a(server->port()), b(server->port()), c(server->port());
+  WsClient d(server->port());
+  const auto refused = d.receive();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->at("code"), "too_many");
+  EXPECT_FALSE(d.receive(2s)) << "and then closed";
+
+  a.close();
+  b.close();
+  c.close();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_THROW(WsClient(server->port(), "http://evil.example"), std::runtime_error);
+  EXPECT_NO_THROW(WsClient(server->port(), server->url().substr(0, server->url().size() - 1)));
+  EXPECT_NE(server->log().find("a socket from another origin"), std::string::npos);
+}
+
+TEST_F(ServerTest, HttpErrorsSayWhatWasWrong) {
+  Start();
+  const struct {
+    const char* method;
+    const char* target;
+    std::string body;
+    int status;
+  } cases[] = {
+      {"GET", "/api/health", "", 200},
+      {"GET", "/api/nothing", "", 404},
+      {"GET", "/api/games/ZZZZZZ", "", 404},
+      {"GET", "/api/games/ZZZZZZ/record", "", 404},
+      {"DELETE", "/api/games", "", 405},
+      {"POST", "/api/health", "", 405},
+      {"POST", "/api/games", "{colour", 400},
+      {"POST", "/api/games", R"({"colour":"green"})", 400},
+      {"POST", "/api/games", R"({"color":"red"})", 400},
+      {"POST", "/api/games", R"({"colour":"random"})", 201},
+      {"POST", "/api/games", std::string(5000, ' '), 413},
+  };
+  for (const auto& c : cases) {
+    const HttpAnswer a = kxtest::http_request(server->port(), c.method, c.target, c.body);
+    EXPECT_EQ(a.status, c.status) << c.method << " " << c.target;
+    if (c.status >= 400) {
+      EXPECT_TRUE(a.json().contains("error")) << c.method << " " << c.target << ": " << a.body;
+    }
+    EXPECT_EQ(a.headers.at("x-content-type-options"), "nosniff");
+  }
+}
+
+TEST_F(ServerTest, KilledInMidRoundItComesBackWithEveryMove) {
+  Start();
+  const Table t = Create(*server);
+  std::string guest_key;
+  {
+    WsClient red(server->port()), blue(server->port());
+    red.join(t.game, t.host_key);
+    guest_key = blue.join(t.game, t.invite_key).at("key");
+    Drain(red);
+    Propose(red, server::map_frame(0, 1));
+    blue.receive_type("state");
+    for (int ply = 0; ply < 3; ply++) {
+      ASSERT_EQ(Propose(ply % 2 ? blue : red, server::move_frame(0, ply, kWipeOut[ply]))
+                    .at("moves")
+                    .size(),
+                ply + 1u);
+      (ply % 2 ? red : blue).receive_type("state");
+    }
+    // Killed the moment the third move was told: it must be on file.
+    EXPECT_EQ(server->stop(SIGKILL), 128 + SIGKILL);
+  }
+  Start();
+  WsClient red(server->port()), blue(server->port());
+  red.join(t.game, t.host_key);
+  blue.join(t.game, guest_key);
+  Drain(blue);
+  const json state = Propose(blue, server::move_frame(0, 3, kWipeOut[3]));
+  ASSERT_EQ(state.at("type"), "state") << state.dump();
+  EXPECT_EQ(state.at("moves"),
+            json(std::vector<std::string>(kWipeOut.begin(), kWipeOut.begin() + 4)));
+  EXPECT_EQ(state.at("seats"), json({{"red", "here"}, {"blue", "here"}}));
+}
+
+TEST_F(ServerTest, SigtermTellsEverySocketAndEndsCleanly) {
+  Start();
+  const Table t = Create(*server);
+  WsClient red(server->port());
+  red.join(t.game, t.host_key);
+  std::thread stop([&] { EXPECT_EQ(server->stop(SIGTERM), 0); });
+  EXPECT_FALSE(red.receive(5s));
+  stop.join();
+  EXPECT_EQ(red.close_code(), 1001);
+}
+
+TEST_F(ServerTest, ASilentSocketAndASlowRequestAreClosed) {
+  Start({"--ping-seconds", "1", "--silent-seconds", "1", "--header-seconds", "1"});
+  // A client that reads nothing answers no ping.
+  WsClient silent(server->port());
+  namespace net = boost::asio;
+  net::io_context io;
+  net::ip::tcp::socket slow(io);
+  slow.connect({net::ip::make_address("127.0.0.1"), server->port()});
+  net::write(slow, net::buffer(std::string("GET /api/health HTTP/1.1\r\nHost: x\r\n")));
+  std::this_thread::sleep_for(2500ms);
+  char c;
+  boost::system::error_code ec;
+  slow.read_some(net::buffer(&c, 1), ec);
+  EXPECT_EQ(ec, net::error::eof) << "slow headers are not waited for";
+  const std::string log = server->log();
+  EXPECT_NE(log.find("silent after a ping"), std::string::npos) << log;
+  EXPECT_NE(log.find("came too slowly"), std::string::npos) << log;
+}
+
+TEST_F(ServerTest, FilesOnlyFromTheWebFolderWithTheirTypesAndCaching) {
+  const fs::path web = folder.path / "web";
+  fs::create_directories(web / "icons");
+  std::ofstream(web / "index.html") << "<!doctype html><p>page";
+  std::ofstream(web / "app.js") << "plain";
+  std::ofstream(web / "app.js.gz") << "gzipped";
+  std::ofstream(web / "app.js.br") << "brotli";
+  std::ofstream(web / "kestrate.wasm") << "wasm";
+  std::ofstream(web / "icons" / "a b.png") << "png";
+  std::ofstream(folder.path / "secret.txt") << "secret";
+  fs::create_symlink(folder.path / "secret.txt", web / "link.txt");
+  Start({"--web", web.string()});
+  const auto get = [&](const std::string& target, std::map<std::string, std::string> h = {}) {
+    return kxtest::http_request(server->port(), "GET", target, "", h);
+  };
+  HttpAnswer page = get("/");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.headers["content-type"], "text/html; charset=utf-8");
+  EXPECT_NE(page.headers["content-security-policy"].find("default-src 'self'"), std::string::npos);
+  EXPECT_EQ(page.headers["referrer-policy"], "no-referrer");
+  EXPECT_EQ(get("/kestrate.wasm").headers["content-type"], "application/wasm");
+  EXPECT_EQ(get("/icons/a%20b.png").body, "png");
+
+  const struct {
+    const char* accept;
+    const char* body;
+    const char* encoding;
+  } encodings[] = {{"", "plain", ""},
+                   {"gzip", "gzipped", "gzip"},
+                   {"gzip, br", "brotli", "br"},
+                   {"br;q=0, gzip", "gzipped", "gzip"}};
+  for (const auto& e : encodings) {
+    HttpAnswer a = get("/app.js", {{"Accept-Encoding", e.accept}});
+    EXPECT_EQ(a.body, e.body) << e.accept;
+    EXPECT_EQ(a.headers["content-encoding"], e.encoding) << e.accept;
+    EXPECT_EQ(a.headers["vary"], "Accept-Encoding");
+  }
+  // Once fetched, a file is asked for again only to be told it is current.
+  HttpAnswer first = get("/app.js");
+  ASSERT_FALSE(first.headers["etag"].empty());
+  EXPECT_EQ(first.headers["cache-control"], "no-cache");
+  const HttpAnswer again = get("/app.js", {{"If-None-Match", first.headers["etag"]}});
+  EXPECT_EQ(again.status, 304);
+  EXPECT_EQ(again.body, "");
+
+  for (const char* escape : {"/../secret.txt", "/%2e%2e/secret.txt", "/%2E%2E%2Fsecret.txt",
+                             "/icons/..%2f..%2fsecret.txt", "/link.txt", "/app.js%00",
+                             "/..\\secret.txt", "/%zz", "//etc/passwd", "/icons/"}) {
+    const HttpAnswer a = get(escape);
+    EXPECT_EQ(a.status, 404) << escape;
+    EXPECT_EQ(a.body.find("secret"), std::string::npos) << escape;
+  }
+  EXPECT_EQ(kxtest::http_request(server->port(), "POST", "/app.js").status, 405);
+}
+
+// The command line's answers, from the program itself.
+int RunServer(const std::string& args, std::string* output) {
+  const std::string command = std::string(KX_SERVER_PROGRAM) + " " + args + " 2>&1";
+  FILE* p = popen(command.c_str(), "r");
+  char buffer[4096];
+  output->clear();
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) output->append(buffer, n);
+  const int status = pclose(p);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(ServerTest, TheCommandLineSaysWhatIsWrong) {
+  std::string out;
+  EXPECT_EQ(RunServer("--help", &out), 0);
+  EXPECT_EQ(out.rfind("Usage: kestrate-server", 0), 0u);
+  EXPECT_EQ(RunServer("--version", &out), 0);
+  EXPECT_EQ(out.rfind("kestrate-server (Kestrate X) ", 0), 0u);
+  for (const char* bad : {"--listen", "--listen 8080", "--listen host:99999", "--bogus",
+                          "--public-url ftp://x", "--tables-per-hour 0", "stray"}) {
+    EXPECT_EQ(RunServer(bad, &out), 2) << bad;
+    EXPECT_EQ(out.find("kestrate-server: "), 0u) << bad;
+    EXPECT_NE(out.find("\nUsage: "), std::string::npos) << bad;
+  }
+  Start();
+  const std::string port = std::to_string(server->port());
+  EXPECT_EQ(RunServer("--listen 127.0.0.1:" + port + " --db sqlite:" + (folder.path / "b").string(),
+                      &out),
+            1);
+  EXPECT_EQ(out, "kestrate-server: port " + port + " on 127.0.0.1 is in use\n");
+}
+
+}  // namespace
