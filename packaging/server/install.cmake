@@ -9,6 +9,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/server/kestrate-server.service
         DESTINATION ${KESTRATE_SYSTEMD_UNITDIR} COMPONENT server)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/server/kestrate-server.default
         DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/default RENAME kestrate-server COMPONENT server)
-# The browser build (tools/web-build.sh) without its templates.
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrate-server/web
+# The browser build (tools/web-build.sh) without its templates, where the
+# server looks for it beside its program (../share/kestrate/web).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/web/ DESTINATION ${CMAKE_INSTALL_DATADIR}/kestrate/web
         COMPONENT server PATTERN page.html EXCLUDE PATTERN sw.in.js EXCLUDE)
