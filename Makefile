@@ -127,7 +127,7 @@ web-bench: web
 DEB_BUILD ?= build-deb
 deb: web
 	@tools/install-deps deb
-	@debs=$$(tools/make-deb $(DEB_BUILD) $(CURDIR)) && for deb in $$debs; do \
+	@for kind in "" --server; do deb=$$(tools/make-deb $$kind $(DEB_BUILD) $(CURDIR)) && \
 	  echo "built $$deb" && lintian --fail-on error "$$deb" || exit 1; done
 	@tools/verify-unit $(DEB_BUILD)/package/debian/kestrate-server
 
