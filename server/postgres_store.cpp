@@ -131,18 +131,19 @@ PostgresStore::~PostgresStore() {
 
 pg::Result PostgresStore::run(const std::string& sql, const std::vector<pg::Param>& params) {
   try {
+    try {
+      return db_->exec(sql, params);
+    } catch (const pg::PgError& e) {
+      if (e.unique_violation() || db_->ok()) throw;
+    }
+    // The session broke (the database restarted, the network blinked): a new
+    // one, this process's presence written again under its key, and once more.
+    if (!db_->reset()) throw StoreError("PostgreSQL is not reachable");
+    identify_session();
+    rewrite_presence();
     return db_->exec(sql, params);
   } catch (const pg::PgError& e) {
-    if (db_->ok() || e.unique_violation()) throw;
-  }
-  // The session broke (the database restarted, the network blinked): a new
-  // one, this process's presence written again under its key, and once more.
-  if (!db_->reset()) throw StoreError("PostgreSQL is not reachable");
-  identify_session();
-  rewrite_presence();
-  try {
-    return db_->exec(sql, params);
-  } catch (const pg::PgError& e) {
+    // A lost race is the caller's to read; anything else is the store failing.
     if (e.unique_violation()) throw;
     throw StoreError(e.what());
   }

@@ -186,5 +186,34 @@ TEST_F(PostgresStoreTest, PresenceAddsUpOverProcessesAndADeadOnesGoes) {
   EXPECT_EQ(db.exec("SELECT count(*) FROM presence").integer(0, 0), 0);
 }
 
+TEST_F(PostgresStoreTest, ALostSessionIsOpenedAgainAndWhatItMissedIsTold) {
+  boost::asio::io_context io_a, io_b;
+  auto a = open(io_a), b = open(io_b);
+  std::set<std::string> heard;
+  b->on_changed_elsewhere([&](const std::string& id) { heard.insert(id); });
+  ASSERT_TRUE(a->create_table(origin("LOST55")));
+  ASSERT_TRUE(b->load_table("LOST55").has_value());
+  // Every session but this one ends, as when the database restarts.
+  pg::Connection admin(url_);
+  admin.exec(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+      "AND datname = current_database()");
+  EXPECT_EQ(a->append("LOST55", 0, map(2)), AppendResult::Committed);
+  // b's listener was gone when that was committed: opened again, it tells of
+  // every table b holds.
+  ASSERT_TRUE(run_until(io_b, [&] { return heard.count("LOST55") > 0; }));
+  EXPECT_EQ(b->load_table("LOST55")->events.size(), 1u);
+}
+
+TEST_F(PostgresStoreTest, ADatabaseThatFailsIsAStoreError) {
+  boost::asio::io_context io;
+  auto store = open(io);
+  ASSERT_TRUE(store->create_table(origin("GONE66")));
+  pg::Connection admin(url_);
+  admin.exec("DROP TABLE events");
+  EXPECT_THROW(store->append("GONE66", 0, map(1)), StoreError);
+  EXPECT_THROW(store->load_table("GONE66"), StoreError);
+}
+
 }  // namespace
 }  // namespace server
