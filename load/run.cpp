@@ -46,10 +46,16 @@ struct Shared {
   std::atomic<int> ready{0};  // seats that had their first state
   std::atomic<int> open{0};   // sockets open now
   std::atomic<int> tables_done{0};
+  Clock::time_point play_start;  // set before proposing starts
+};
+
+// One receipt: when it came (from the start of play) and how long it took.
+struct Sample {
+  double at_s, ms;
 };
 
 struct Stats {
-  std::vector<double> latency_ms;
+  std::vector<Sample> latency_ms;
   long sent = 0;
   std::map<std::string, long> errors;
   long reconnects = 0;
@@ -181,7 +187,8 @@ class Table {
       s.received = true;
       if (ply >= 0)
         context.stats.latency_ms.push_back(
-            std::chrono::duration<double, std::milli>(now - s.at).count());
+            {std::chrono::duration<double>(now - context.shared.play_start).count(),
+             std::chrono::duration<double, std::milli>(now - s.at).count()});
     }
   }
 };
@@ -503,6 +510,7 @@ int run(const Options& o) {
   std::vector<Usage> at_start;
   for (int pid : o.pids) at_start.push_back(usage_of(pid));
   auto play_start = Clock::now();
+  shared.play_start = play_start;
   shared.proposing = true;
   for (auto& w : workers)
     net::post(w->io, [&w] {
@@ -511,6 +519,7 @@ int run(const Options& o) {
     });
   bool killed = false;
   long moves_at_kill = 0;
+  double kill_s = 0;
   auto last_print = play_start;
   long last_moves = 0;
   // The steady rate leaves out the first fifth of the run (at most 10 s), while
@@ -524,6 +533,7 @@ int run(const Options& o) {
     if (o.kill_pid > 0 && !killed && shared.moves >= o.kill_after_moves) {
       ::kill(o.kill_pid, SIGKILL);
       killed = true;
+      kill_s = elapsed;
       moves_at_kill = shared.moves;
       std::fprintf(stderr, "kestrate-load: process %d killed after %ld moves\n", o.kill_pid,
                    moves_at_kill);
@@ -594,7 +604,18 @@ int run(const Options& o) {
       if (t->latest) rounds_done += t->latest->round;
     }
   }
-  std::vector<double>& lat = stats.latency_ms;
+  // The send-to-receipt times over the whole run, in the steady part (after
+  // the warm-up, before any kill), and after the kill.
+  auto latency = [&](double from_s, double to_s) {
+    std::vector<double> v;
+    for (const Sample& x : stats.latency_ms)
+      if (x.at_s >= from_s && x.at_s < to_s) v.push_back(x.ms);
+    return json{{"samples", v.size()},
+                {"median", percentile(v, 0.5)},
+                {"p99", percentile(v, 0.99)},
+                {"max", v.empty() ? 0 : *std::max_element(v.begin(), v.end())}};
+  };
+  const double end_s = 1e9;
   json report = {
       {"tables", o.tables},
       {"sockets", sockets},
@@ -606,11 +627,9 @@ int run(const Options& o) {
        moves_warm < 0 ? json(nullptr)
                       : json(static_cast<double>(moves - moves_warm) / (played - warm))},
       {"proposals_sent", stats.sent},
-      {"latency_ms",
-       {{"samples", lat.size()},
-        {"median", percentile(lat, 0.5)},
-        {"p99", percentile(lat, 0.99)},
-        {"max", lat.empty() ? 0 : *std::max_element(lat.begin(), lat.end())}}},
+      {"latency_ms", latency(0, end_s)},
+      {"latency_ms_steady", latency(warm, killed ? kill_s : end_s)},
+      {"latency_ms_after_kill", killed ? latency(kill_s, end_s) : json(nullptr)},
       {"errors", stats.errors},
       {"reconnects", stats.reconnects},
       {"connect_failures", stats.connect_failures},
