@@ -395,6 +395,7 @@ void create_tables(Worker& w, int count, std::uint64_t seed) {
 
 struct RecordCheck {
   long tables = 0, lost = 0, extra = 0, bad_tables = 0, unreadable = 0, unlike_clients = 0;
+  int last_unreadable_status = 0;
 };
 
 // Every move acknowledged to a client is in the record, in its place, and
@@ -403,9 +404,17 @@ void check_records(Worker& w, RecordCheck* out) {
   HttpClient client(w.context.options.url);
   for (auto& t : w.tables) {
     out->tables++;
-    Answer a = client.request(http::verb::get, "/api/games/" + t->id);
+    // A few tries: behind haproxy a process that was killed may still be
+    // named for a moment.
+    Answer a;
+    for (int attempt = 0; attempt < 5; attempt++) {
+      a = client.request(http::verb::get, "/api/games/" + t->id);
+      if (a.status == 200) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     auto record = parse_table(json::parse(a.body, nullptr, false));
     if (a.status != 200 || !record) {
+      out->last_unreadable_status = a.status;
       out->unreadable++;
       out->bad_tables++;
       continue;
@@ -597,6 +606,8 @@ int run(const Options& o) {
     check.bad_tables += checks[i].bad_tables;
     check.unreadable += checks[i].unreadable;
     check.unlike_clients += checks[i].unlike_clients;
+    if (checks[i].last_unreadable_status)
+      check.last_unreadable_status = checks[i].last_unreadable_status;
     for (auto& t : workers[i]->tables) {
       const std::string& a = t->seats[0].first_server;
       const std::string& b = t->seats[1].first_server;
@@ -650,6 +661,7 @@ int run(const Options& o) {
         {"extra", check.extra},
         {"bad_tables", check.bad_tables},
         {"unreadable", check.unreadable},
+        {"unreadable_status", check.last_unreadable_status},
         {"unlike_clients", check.unlike_clients}}},
   };
   json servers = json::array();
