@@ -47,6 +47,7 @@ bench: deps build
 	$(BUILD)/bench/kestrate_bench
 	$(BUILD)/bench/kestrate_engine_bench
 	$(BUILD)/bench/server_bench $(BUILD)/kestrate-server 1000 10
+	$(BUILD)/bench/server_bench $(BUILD)/kestrate-server 1000 10 500
 	@if [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi

@@ -2,6 +2,7 @@
 
 #include "app/program.h"
 #include "keyboard/keyboard.h"
+#include "menu/menu.h"
 #include "platform/platform.h"
 #include "platform/standard_streams.h"
 
@@ -21,6 +22,8 @@ FatalEnds fatal_ends __attribute__((init_priority(1000)));
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The menu first: the keys it takes while it shows reach no one else.
+  menu::install();
   keyboard::install();
   return app::run_program(argc, argv);
 }

@@ -85,6 +85,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       }
       line.options.level = static_cast<int>(level);
       level_given = true;
+      line.options.level_given = true;
     } else if (name == "--seed") {
       if (line.options.seed) return Failed("option '--seed' is given twice");
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
@@ -102,6 +103,10 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }
       line.options.scale = static_cast<int>(scale);
+    } else if (name == "--reset-settings") {
+      if (inline_value) return Failed("option '--reset-settings' takes no value");
+      if (line.options.reset_settings) return Failed("option '--reset-settings' is given twice");
+      line.options.reset_settings = true;
     } else if (word.rfind("-", 0) == 0 && word != "-") {
       return Failed("unknown option '" + name + "'");
     } else {
@@ -115,9 +120,51 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   return line;
 }
 
+namespace {
+
+// The word an error line names first, between its first pair of quotes.
+std::string named_word(const std::string& error) {
+  const std::size_t open = error.find('\'');
+  const std::size_t close = open == std::string::npos ? open : error.find('\'', open + 1);
+  return close == std::string::npos ? "" : error.substr(open + 1, close - open - 1);
+}
+
+// Leaves out the option `name` (as "--name=value", or "--name" and the word
+// after it unless that is an option too), or the stray word `name`; false
+// when it is not there.
+bool leave_out(std::vector<std::string>* words, const std::string& name) {
+  const bool option = name.rfind("--", 0) == 0;
+  for (auto at = words->begin(); at != words->end(); ++at) {
+    if (*at != name && !(option && at->rfind(name + "=", 0) == 0)) continue;
+    const bool valued = option && *at == name && at + 1 != words->end() &&
+                        (at + 1)->rfind("--", 0) != 0;
+    words->erase(at, at + (valued ? 2 : 1));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+CommandLine parse_forgiving(int argc, const char* const* argv, std::vector<std::string>* left_out) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) words.emplace_back(argv[i] ? argv[i] : "");
+  for (;;) {
+    std::vector<const char*> line{"page"};
+    for (const std::string& w : words) line.push_back(w.c_str());
+    const CommandLine read = parse_command_line(static_cast<int>(line.size()), line.data());
+    if (read.action != CommandLine::Action::Error) return read;
+    left_out->push_back(read.error);
+    if (!leave_out(&words, named_word(read.error))) return CommandLine{};
+  }
+}
+
 std::string usage(const std::string& program) {
   return "Usage: " + program +
          " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
+         "       " +
+         program +
+         " --reset-settings [options]\n"
          "       " +
          program +
          " --help | --version\n"
@@ -129,6 +176,8 @@ std::string usage(const std::string& program) {
          "                       the same clicks replay the same game\n"
          "  --scale N            show every pixel of the game as N x N screen pixels\n"
          "                       (1 to 16; without it the picture fits the screen)\n"
+         "  --reset-settings     forget the choices remembered from the menu (the\n"
+         "                       opponent, the level, full screen)\n"
          "  --help               show this help and end\n"
          "  --version            show the version and end\n";
 }

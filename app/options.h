@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -19,6 +20,8 @@ struct Options {
   int level = kDefaultLevel;
   std::optional<std::uint64_t> seed;  // none: the computer's variety differs from run to run
   std::optional<int> scale;           // a whole display factor; none: the picture fits the screen
+  bool level_given = false;           // --level was on the command line
+  bool reset_settings = false;        // forget the choices remembered from the menu
 };
 
 struct CommandLine {
@@ -29,6 +32,12 @@ struct CommandLine {
 };
 
 CommandLine parse_command_line(int argc, const char* const* argv);
+
+// The same reading, but each option at fault is left out (with its value)
+// and the rest read again, until what remains is good: for a page, whose
+// address is no command line a person typed. Each fault's line goes to
+// *left_out, in order. Never answers Error.
+CommandLine parse_forgiving(int argc, const char* const* argv, std::vector<std::string>* left_out);
 
 // The usage text, naming the program as `program`.
 std::string usage(const std::string& program);

@@ -4,7 +4,10 @@
 // from one seat's send to the other seat's receipt of the new state (median,
 // 99th percentile, worst) and the server's memory per open socket.
 //
-//   server_bench SERVER_PROGRAM [TABLES] [SECONDS]     (1000 tables, 10 s)
+//   server_bench SERVER_PROGRAM [TABLES] [SECONDS] [THINK_MS]
+//
+// 1000 tables, 10 s; THINK_MS: each seat waits that long before each move
+// (0, flat out), for the latency at a load the server keeps up with.
 #include <signal.h>
 #include <stdlib.h>
 #include <algorithm>
@@ -22,6 +25,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <nlohmann/json.hpp>
@@ -66,14 +70,17 @@ struct BenchTable {
 class Seat : public std::enable_shared_from_this<Seat> {
  public:
   Seat(net::io_context& io, BenchTable& table, std::string colour, std::mt19937& rng,
-       std::vector<double>& latencies, std::atomic<long>& moves, const std::atomic<bool>& measuring)
+       std::vector<double>& latencies, std::atomic<long>& moves, const std::atomic<bool>& measuring,
+       std::chrono::milliseconds think)
       : ws_(io),
         table_(table),
         colour_(std::move(colour)),
         rng_(rng),
         latencies_(latencies),
         moves_(moves),
-        measuring_(measuring) {}
+        measuring_(measuring),
+        timer_(io),
+        think_(think) {}
 
   void connect(unsigned short port, const std::string& key, std::atomic<int>& joined) {
     beast::get_lowest_layer(ws_).connect({net::ip::make_address("127.0.0.1"), port});
@@ -139,12 +146,22 @@ class Seat : public std::enable_shared_from_this<Seat> {
     }
     const auto legal = engine::legal_moves(p);
     if (legal.empty()) return;
-    table_.sender = this;
-    table_.sent = Clock::now();
     table_.sent_round = round;
     table_.sent_plies = plies + 1;
+    std::string frame =
+        server::move_frame(round, plies, engine::move_name(legal[rng_() % legal.size()]));
+    if (think_.count() == 0) return send_move(std::move(frame));
+    timer_.expires_after(think_);
+    timer_.async_wait([self = shared_from_this(), frame](beast::error_code ec) {
+      if (!ec) self->send_move(frame);
+    });
+  }
+
+  void send_move(std::string frame) {
+    table_.sender = this;
+    table_.sent = Clock::now();
     if (measuring_) ++moves_;
-    write(server::move_frame(round, plies, engine::move_name(legal[rng_() % legal.size()])));
+    write(std::move(frame));
   }
 
   void write(std::string text) {
@@ -170,6 +187,8 @@ class Seat : public std::enable_shared_from_this<Seat> {
   const std::atomic<bool>& measuring_;
   std::atomic<int>* joined_ = nullptr;
   std::deque<std::string> out_;
+  net::steady_timer timer_;
+  std::chrono::milliseconds think_;
   bool playing_ = false;
 };
 
@@ -184,11 +203,12 @@ double Percentile(std::vector<double>& v, double p) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: server_bench SERVER_PROGRAM [TABLES] [SECONDS]\n");
+    std::fprintf(stderr, "usage: server_bench SERVER_PROGRAM [TABLES] [SECONDS] [THINK_MS]\n");
     return 2;
   }
   const int tables = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int seconds = argc > 3 ? std::atoi(argv[3]) : 10;
+  const std::chrono::milliseconds think(argc > 4 ? std::atoi(argv[4]) : 0);
   const int threads = 4;
   char pattern[] = "/tmp/kx-server-bench-XXXXXX";
   const std::string folder = mkdtemp(pattern);
@@ -219,7 +239,7 @@ int main(int argc, char** argv) {
     for (int s = 0; s < 2; s++) {
       all[i].seats[s] = std::make_shared<Seat>(*ios[i % threads], all[i], s == 0 ? "red" : "blue",
                                                rngs[i % threads], latencies[i % threads], moves,
-                                               measuring);
+                                               measuring, think);
       all[i].seats[s]->connect(server.port(), s == 0 ? keys[i].first : keys[i].second, joined);
     }
   std::vector<std::thread> workers;
@@ -244,7 +264,9 @@ int main(int argc, char** argv) {
   std::vector<double> lat;
   for (auto& l : latencies) lat.insert(lat.end(), l.begin(), l.end());
   const double worst = lat.empty() ? 0 : *std::max_element(lat.begin(), lat.end());
-  std::printf("server_bench: %d tables, %d sockets, %.1f s\n", tables, 2 * tables, elapsed);
+  std::printf("server_bench: %d tables, %d sockets, %.1f s, %s\n", tables, 2 * tables, elapsed,
+              think.count() ? ("each seat thinks " + std::to_string(think.count()) + " ms").c_str()
+                            : "flat out");
   std::printf("  moves a second:           %.0f\n", moves / elapsed);
   std::printf(
       "  send to the other's receipt: median %.2f ms, p99 %.2f ms, worst %.2f ms (%zu moves)\n",

@@ -4,13 +4,18 @@
 //   - every frame sent is a JSON object of type welcome, state or error;
 //   - a refused frame gets exactly one error, to its sender, and nobody is
 //     told of a change;
-//   - what the table shows is what a fresh replay of the store gives (an
-//     accepted frame is committed before it is told);
+//   - every state told is the replay of what the store had committed then
+//     (an accepted frame is committed before it is told), also when frames
+//     are committed in batches (the first byte picks that mode, in which
+//     flushes come at fuzzed points);
+//   - what the table shows is what a fresh replay of the store gives;
 //   - the round shown replays legally with the engine's rules.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,15 +39,50 @@ using nlohmann::json;
   std::abort();
 }
 
+// A memory store that knows how much of each table is committed: all of it,
+// but for the events of an open batch.
+struct FuzzStore : server::MemoryStore {
+  bool in_batch = false;
+  std::map<std::string, std::size_t> committed;
+  void begin_batch() override { in_batch = true; }
+  void end_batch() override {
+    in_batch = false;
+    for (auto& [id, count] : committed) count = load_table(id)->events.size();
+  }
+  server::AppendResult append(const std::string& id, std::int64_t expected,
+                              const server::Event& e) override {
+    const server::AppendResult r = MemoryStore::append(id, expected, e);
+    if (!in_batch) committed[id] = load_table(id)->events.size();
+    return r;
+  }
+  bool create_table(const server::TableOrigin& o) override {
+    committed[o.id] = 0;
+    return MemoryStore::create_table(o);
+  }
+};
+
 struct FuzzClient : server::Client {
   std::vector<json> frames;
   std::string address = "198.51.100.7";
+  FuzzStore* store = nullptr;
   void send(std::shared_ptr<const std::string> frame) override {
     const json j = json::parse(*frame, nullptr, false);
     if (!j.is_object() || !j.contains("type")) Fail("a frame that is not an object: " + *frame);
     const std::string type = j.at("type");
     if (type != "welcome" && type != "state" && type != "error") Fail("a frame of type " + type);
+    if (type == "state") CheckCommitted(j);
     frames.push_back(j);
+  }
+  // The state told is the replay of the committed events alone.
+  void CheckCommitted(const json& state) {
+    const std::string id = state.at("game");
+    server::TableRecord record = *store->load_table(id);
+    record.events.resize(store->committed[id]);
+    const json rounds = server::Table::replay(record).table_json({}).at("rounds");
+    json told = state.at("rounds");
+    told.push_back(
+        {{"map", state.at("map")}, {"moves", state.at("moves")}, {"result", state.at("result")}});
+    if (told != rounds) Fail("a state was told before its commit: " + state.dump());
   }
   const std::string& peer() const override { return address; }
 };
@@ -69,12 +109,17 @@ std::optional<engine::Position> PositionOf(const json& state) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   kxfuzz::Input in(data, size);
-  server::MemoryStore store;
-  server::Hub hub(store, [](const std::string&) {});
+  FuzzStore store;
+  const bool batching = in.byte() & 1;
+  server::Hub* batches = nullptr;
+  server::Hub hub(
+      store, [](const std::string&) {}, {}, batching ? std::function<void()>([] {}) : nullptr);
+  batches = &hub;
   const auto made = hub.create_table(server::Seat::Red, "198.51.100.7", server::Clock::now());
   const server::CreatedTable t = std::get<server::CreatedTable>(made);
   std::string guest_key = "none";
   FuzzClient clients[4];
+  for (FuzzClient& k : clients) k.store = &store;
   bool joined[4] = {};
   json last_state;
 
@@ -97,8 +142,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 2:
-        hub.leave(c);
-        joined[who] = false;
+        if (batching && in.byte() % 2) {
+          batches->flush();
+        } else {
+          hub.leave(c);
+          joined[who] = false;
+        }
         break;
       case 3:
         frame = server::map_frame(round + in.byte() % 3 - 1, in.byte() % 7);
@@ -124,6 +173,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t before[4];
     for (int k = 0; k < 4; k++) before[k] = clients[k].frames.size();
     hub.on_frame(c, frame);
+    for (int k = 0; k < 4; k++)
+      for (std::size_t i = before[k]; i < clients[k].frames.size(); i++)
+        if (clients[k].frames[i].at("type") == "state") last_state = clients[k].frames[i];
+    // In batches the answers come at the flush, in the order of the frames.
+    if (batching) continue;
     if (c.frames.size() == before[who]) Fail("a frame with no answer: " + frame);
     const json& answer = c.frames[before[who]];
     if (answer.at("type") == "error") {
@@ -134,10 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       joined[who] = true;
       if (answer.contains("key")) guest_key = answer.at("key");
     }
-    for (int k = 0; k < 4; k++)
-      for (std::size_t i = before[k]; i < clients[k].frames.size(); i++)
-        if (clients[k].frames[i].at("type") == "state") last_state = clients[k].frames[i];
-
     if (answer.at("type") == "error") continue;
     // What the table shows is what the store holds.
     const auto record = store.load_table(t.id);
@@ -148,6 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Fail("the table shows what the store does not hold");
     if (!last_state.is_null()) PositionOf(last_state);
   }
+  hub.flush();
   for (FuzzClient& k : clients) hub.leave(k);
   if (hub.tables_held() != 0) Fail("a table is held with nobody at it");
   return 0;

@@ -60,6 +60,13 @@ class Backend {
   // Puts `area` of the surface on screen.
   virtual void present(const Surface& surface, const Rect& area) = 0;
 
+  // The open window's title, changed after it was made.
+  virtual void set_caption(const char* /*caption*/) {}
+  // A borderless window over the whole screen (or back to the window it
+  // was); the resize that follows is reported as any other. false when the
+  // display cannot.
+  virtual bool set_full_screen(bool /*on*/) { return false; }
+
   // The next native event. With `wait`, blocks until there is one (never
   // spinning); without, returns false at once when none is queued.
   virtual bool next_event(NativeEvent* event, bool wait) = 0;

@@ -45,6 +45,34 @@ void set_overlay_frame(const OverlayFrame* frame) {
 
 const OverlayFrame* overlay_frame() { return shown() ? &*shown() : nullptr; }
 
+namespace {
+
+std::optional<OverlayPanel>& panel() {
+  static std::optional<OverlayPanel> p;
+  return p;
+}
+
+Rect area_of(const OverlayPanel& p) {
+  return Rect{p.left, p.top, p.left + p.pixels.width, p.top + p.pixels.height};
+}
+
+}  // namespace
+
+void set_overlay_panel(const OverlayPanel* next) {
+  const Rect before = overlay_panel_area();
+  if (next) {
+    panel() = *next;
+  } else {
+    panel().reset();
+  }
+  if (!is_empty(before)) present_area(before);
+  if (next) present_area(area_of(*next));
+}
+
+const OverlayPanel* overlay_panel() { return panel() ? &*panel() : nullptr; }
+
+Rect overlay_panel_area() { return panel() ? area_of(*panel()) : Rect{}; }
+
 std::array<Rect, 4> overlay_edges(const OverlayFrame& f, const Rect& area) {
   const Rect& b = f.box;
   const int t = f.thickness;

@@ -77,7 +77,8 @@ enum KeyCode : int {
   kKeyDown = 0x28,
   kKeyInsert = 0x2D,
   kKeyDelete = 0x2E,
-  kKeyF1 = 0x70,  // to F12 = 0x7B
+  kKeyMenu = 0x5D,  // the context-menu key
+  kKeyF1 = 0x70,    // to F12 = 0x7B
 };
 
 struct Message {

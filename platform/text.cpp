@@ -9,6 +9,7 @@
 #include "platform/colour.h"
 #include "platform/fonts.h"
 #include "platform/objects.h"
+#include "platform/overlay.h"
 #include "platform/platform.h"
 #include "platform/surface.h"
 #include "platform/trace.h"
@@ -179,6 +180,29 @@ bool text_out(Handle dc, int x, int y, const char* text, int length) {
   }
   if (at_position && (d->align & kHorizontalMask) == kAlignLeft) d->position.x += width;
   return true;
+}
+
+// The presentation's panels share the game's text path, with the stock
+// system font, so that their words look like the game's own boxes.
+int panel_text_height() {
+  fonts::SizedFace* face = fonts::sized_face(nullptr);
+  return face ? face->cell_height() : 0;
+}
+
+int panel_text_width(const std::string& text) {
+  fonts::SizedFace* face = fonts::sized_face(nullptr);
+  return face ? face->text_width(text.data(), static_cast<int>(text.size())) : 0;
+}
+
+void draw_panel_text(Surface& target, int x, int y, const std::string& text, Colour ink,
+                     Colour background) {
+  fonts::SizedFace* face = fonts::sized_face(nullptr);
+  if (!face || text.empty()) return;
+  const int length = static_cast<int>(text.size());
+  const Rect cell{x, y, x + face->text_width(text.data(), length), y + face->cell_height()};
+  const Rect area = intersect(cell, Rect{0, 0, target.width, target.height});
+  if (is_empty(area)) return;
+  draw_text(target, area, cell, *face, text.data(), length, rgb(background), rgb(ink));
 }
 
 }  // namespace plat

@@ -16,6 +16,7 @@
 #include "platform/input_hooks.h"
 #include "platform/objects.h"
 #include "platform/overlay.h"
+#include "platform/presentation.h"
 #include "platform/trace.h"
 
 namespace plat {
@@ -57,6 +58,7 @@ struct Core {
   bool connected = false;
   int paints_ended = 0;
   std::string last_error;
+  std::string caption;  // the open window's own, as created
 };
 
 Core& core() {
@@ -262,6 +264,7 @@ Handle create_window(const char* class_name, const char* caption, unsigned /*sty
   w->procedure = found->second->fields.procedure;
   w->background = found->second->fields.background;
   size_surface(*w, client_width, client_height, kWhite);
+  c.caption = caption ? caption : "";
   const Handle handle = w->handle;
   c.window = std::move(w);
   send(*c.window, kMsgCreate, 0, 0);
@@ -472,6 +475,8 @@ const Surface* window_surface() {
 
 int paints_ended() { return core().paints_ended; }
 
+const std::string& open_window_caption() { return core().caption; }
+
 bool display_open() { return core().connected && core().window != nullptr; }
 
 void present_open_window() {
@@ -487,6 +492,8 @@ void reset_windows() {
   c = Core{};
   drop_synthetic_events();
   set_overlay_frame(nullptr);
+  set_overlay_panel(nullptr);
+  forget_presentation();
 }
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 // these, never through the framework's interface.
 #pragma once
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/surface.h"
 
@@ -10,6 +12,9 @@ namespace plat {
 
 // The open window, 0 when there is none.
 Handle open_window_handle();
+
+// The caption the open window was created with.
+const std::string& open_window_caption();
 
 // The open window's client surface; nullptr when no window is open.
 const Surface* window_surface();

@@ -20,12 +20,56 @@ std::shared_ptr<const std::string> Shared(std::string s) {
 
 }  // namespace
 
-Hub::Hub(Store& store, LogLine log, Limits limits)
-    : store_(store), log_(std::move(log)), limits_(limits) {}
+Hub::Hub(Store& store, LogLine log, Limits limits, std::function<void()> schedule_flush)
+    : store_(store),
+      log_(std::move(log)),
+      limits_(limits),
+      schedule_flush_(std::move(schedule_flush)) {}
+
+void Hub::tell(Told t) {
+  if (in_batch_) return told_.push_back(std::move(t));
+  if (!t.error.empty()) return t.client->send(Shared(std::move(t.error)));
+  if (!t.log_line.empty()) log(t.log_line);
+  broadcast(t.table);
+}
+
+void Hub::flush() {
+  if (!in_batch_) return;
+  in_batch_ = false;
+  std::vector<Told> told = std::move(told_);
+  told_.clear();
+  try {
+    store_.end_batch();
+  } catch (const StoreError& e) {
+    log(std::string("store failed: ") + e.what());
+    for (Told& t : told) {
+      if (t.error.empty()) {
+        if (const auto it = tables_.find(t.table); it != tables_.end()) reload(it->second);
+        t.error = error_frame({Refusal::Unavailable, "the server cannot store this now"});
+      }
+      if (t.client) t.client->send(Shared(std::move(t.error)));
+    }
+    return;
+  }
+  // Each table is told once, after the last of its frames in the batch.
+  std::map<std::string, std::size_t> last;
+  for (std::size_t i = 0; i < told.size(); i++)
+    if (told[i].error.empty()) last[told[i].table] = i;
+  for (std::size_t i = 0; i < told.size(); i++) {
+    Told& t = told[i];
+    if (!t.error.empty()) {
+      if (t.client) t.client->send(Shared(std::move(t.error)));
+      continue;
+    }
+    if (!t.log_line.empty()) log(t.log_line);
+    if (last[t.table] == i) broadcast(t.table);
+  }
+}
 
 std::variant<CreatedTable, std::string> Hub::create_table(std::optional<Seat> colour,
                                                           const std::string& address,
                                                           Clock::time_point now) {
+  flush();  // the new table is committed on its own, before its links are given
   if (!created_by_[address].allow(now, limits_.tables_per_hour, std::chrono::hours(1))) {
     log("refused from " + address + ": more than " + std::to_string(limits_.tables_per_hour) +
         " tables an hour");
@@ -66,6 +110,7 @@ void Hub::reload(Held& held) {
 }
 
 std::optional<nlohmann::json> Hub::table_json(std::string_view raw) {
+  flush();
   const std::optional<std::string> id = normal_table_id(raw);
   if (!id) return std::nullopt;
   if (const auto it = tables_.find(*id); it != tables_.end())
@@ -77,6 +122,7 @@ std::optional<nlohmann::json> Hub::table_json(std::string_view raw) {
 }
 
 std::optional<std::string> Hub::record_text(std::string_view raw) {
+  flush();
   const std::optional<std::string> id = normal_table_id(raw);
   if (!id) return std::nullopt;
   if (const auto it = tables_.find(*id); it != tables_.end()) return it->second.table.record_text();
@@ -108,7 +154,7 @@ void Hub::refuse(Client& c, const Refused& r) {
   log("refused from " + c.peer() +
       (member != members_.end() ? " at table " + member->second.table : std::string()) + ": " +
       refusal_code(r.why) + ": " + r.message);
-  c.send(Shared(error_frame(r)));
+  tell({&c, "", "", error_frame(r)});
 }
 
 std::optional<Event> Hub::commit(
@@ -122,6 +168,11 @@ std::optional<Event> Hub::commit(
       return std::nullopt;
     }
     const Event& e = std::get<Event>(verdict);
+    if (schedule_flush_ && !in_batch_) {
+      store_.begin_batch();
+      in_batch_ = true;
+      schedule_flush_();
+    }
     if (store_.append(id, held->table.version(), e) == AppendResult::Committed) {
       held->table.apply(e);
       return e;
@@ -149,20 +200,23 @@ void Hub::on_frame(Client& c, std::string_view text) {
         commit(c, id, [&](const Table& t) { return t.judge(seat, frame); });
     if (!e) return;
     const Table& t = tables_.at(id).table;
+    std::string ended_line;
     if (t.round_index() != round) {
       const Round& ended = t.rounds()[round];
-      log("table " + id + ": round " + std::to_string(round + 1) + " ended: " +
-          (*ended.result == Result::New ? std::string("New from ") + seat_name(e->seat)
-                                        : std::string(result_name(*ended.result)) + " wins"));
+      ended_line = "table " + id + ": round " + std::to_string(round + 1) + " ended: " +
+                   (*ended.result == Result::New
+                        ? std::string("New from ") + seat_name(e->seat)
+                        : std::string(result_name(*ended.result)) + " wins");
     }
-    broadcast(id);
+    tell({&c, id, ended_line, ""});
   } catch (const StoreError& error) {
     log(std::string("store failed: ") + error.what());
-    c.send(Shared(error_frame({Refusal::Unavailable, "the server cannot store this now"})));
+    tell({&c, "", "", error_frame({Refusal::Unavailable, "the server cannot store this now"})});
   }
 }
 
 void Hub::hello(Client& c, const Hello& h) {
+  flush();  // what it tells must include nothing uncommitted
   if (h.version != kProtocolVersion)
     return refuse(
         c, {Refusal::Version, "this server speaks version " + std::to_string(kProtocolVersion)});
@@ -211,6 +265,7 @@ void Hub::join(Held& held, Seat seat, const std::string& key_hash) {
 }
 
 void Hub::leave(Client& c) {
+  flush();  // what it tells must include nothing uncommitted
   const auto member = members_.find(&c);
   if (member == members_.end()) return;
   const Member m = member->second;
@@ -227,6 +282,7 @@ void Hub::leave(Client& c) {
 }
 
 void Hub::changed_elsewhere(const std::string& id) {
+  flush();  // what it tells must include nothing uncommitted
   const auto it = tables_.find(id);
   if (it == tables_.end()) return;
   reload(it->second);

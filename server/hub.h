@@ -38,9 +38,20 @@ struct CreatedTable {
   std::string host_key, invite_key;
 };
 
+// Moves that arrive together are committed together: the first accepted
+// frame of a batch opens it and asks `schedule_flush` to have flush() called
+// soon (the server posts it behind the reads already waiting); until flush()
+// has committed the batch, nobody is told of what it holds. Without a
+// scheduler every frame is committed and told at once.
 class Hub {
  public:
-  Hub(Store& store, LogLine log, Limits limits = {});
+  Hub(Store& store, LogLine log, Limits limits = {},
+      std::function<void()> schedule_flush = nullptr);
+
+  // Commits the open batch and tells everyone what it held; if the store
+  // cannot commit, its tables go back to what the store holds and each
+  // proposer is told `unavailable`.
+  void flush();
 
   // colour: the host's seat; none: drawn at random. An error text (too many
   // tables from this address) or the new table.
@@ -84,6 +95,15 @@ class Hub {
   void join(Held& held, Seat seat, const std::string& key_hash);
   Presence presence_here(const std::string& id) const;
   void broadcast(const std::string& id);
+  // What is told when the batch is committed: an accepted frame's table (and
+  // its log line), or a refusal's error frame, in the order they came.
+  struct Told {
+    Client* client = nullptr;
+    std::string table;     // accepted: the table told
+    std::string log_line;  // accepted: a round's end, or empty
+    std::string error;     // a refusal's frame
+  };
+  void tell(Told t);
 
   Store& store_;
   LogLine log_;
@@ -91,6 +111,9 @@ class Hub {
   std::map<std::string, Held> tables_;
   std::unordered_map<Client*, Member> members_;
   std::map<std::string, RateWindow> created_by_;
+  std::function<void()> schedule_flush_;
+  bool in_batch_ = false;
+  std::vector<Told> told_;
 };
 
 }  // namespace server

@@ -1,5 +1,9 @@
 // kestrate-server: the command line, the store, the listener and the signals
 // around the one io thread that serves everything.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -9,9 +13,11 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -58,6 +64,23 @@ fs::path WebFolder(const std::string& given) {
   return {};
 }
 
+// This machine's IPv4 addresses other than loopback: where a phone on the
+// same network reaches a server listening on every address.
+std::vector<std::string> NetworkAddresses() {
+  std::vector<std::string> found;
+  ifaddrs* all = nullptr;
+  if (getifaddrs(&all) != 0) return found;
+  for (const ifaddrs* i = all; i; i = i->ifa_next) {
+    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK))
+      continue;
+    char text[INET_ADDRSTRLEN];
+    const auto* in = reinterpret_cast<const sockaddr_in*>(i->ifa_addr);
+    if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text)) found.push_back(text);
+  }
+  freeifaddrs(all);
+  return found;
+}
+
 int Serve(const server::ServerOptions& o) {
   std::error_code ec;
   const fs::path web = WebFolder(o.web);
@@ -102,7 +125,11 @@ int Serve(const server::ServerOptions& o) {
     }
   }
 
-  server::Hub hub(*store, LogLine, o.limits);
+  // One batch per turn of the loop: the flush is posted behind the reads
+  // already waiting, so the moves they bring share one commit.
+  server::Hub* batches = nullptr;
+  server::Hub hub(*store, LogLine, o.limits, [&] { net::post(io, [&] { batches->flush(); }); });
+  batches = &hub;
   store->on_changed_elsewhere([&hub](const std::string& id) { hub.changed_elsewhere(id); });
   server::Context ctx{io, hub, LogLine, o.limits, web, o.public_url, "", {}, {}, false};
   net::ip::tcp::endpoint bound;
@@ -147,8 +174,12 @@ int Serve(const server::ServerOptions& o) {
           (web.empty() ? "no web folder (make web builds it): the API only"
                        : "the page from " + web.string()));
   std::printf("serving %s\n", ctx.listen_url.c_str());
+  if (address.is_unspecified())
+    for (const std::string& a : NetworkAddresses())
+      std::printf("  on this network: http://%s:%u/\n", a.c_str(), bound.port());
   std::fflush(stdout);
   io.run();
+  hub.flush();
   store.reset();  // closed before the process ends, as a clean stop
   LogLine("stopped");
   return 0;

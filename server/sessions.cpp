@@ -352,11 +352,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, pu
       return fail(http::status::too_many_requests, "too many connections from this address");
     if (path == "/ws") return fail(http::status::bad_request, "/ws takes a WebSocket upgrade");
     if (is_api(req.target()))
-      return send(std::make_shared<Response>(
-          api_response(ctx_.hub, req, slot_->address(), BaseUrl(ctx_, req), Clock::now())));
+      return send(HeadOnly(
+          req, api_response(ctx_.hub, req, slot_->address(), BaseUrl(ctx_, req), Clock::now())));
     StaticAnswer a = static_response(ctx_.web_root, req);
     if (a.file) return send(std::make_shared<FileResponse>(std::move(*a.file)));
-    send(std::make_shared<Response>(std::move(*a.other)));
+    send(HeadOnly(req, std::move(*a.other)));
+  }
+
+  // The answer to a HEAD keeps its length and sends no body, so that the next
+  // answer on the connection starts where the client expects it.
+  static std::shared_ptr<Response> HeadOnly(const Request& req, Response res) {
+    if (req.method() == http::verb::head && !res.body().empty()) {
+      const std::size_t length = res.body().size();
+      res.body().clear();
+      res.content_length(length);
+    }
+    return std::make_shared<Response>(std::move(res));
   }
 
   void fail(http::status status, const char* text) {

@@ -1,6 +1,7 @@
 // The embedded store on SQLite. Every append is one statement, so one
-// transaction: it is in the write-ahead log before the call returns, and a
-// process killed at any moment after that still has it when started again.
+// transaction of its own, or part of the batch's: durable when the call (or
+// end_batch) returns, so that a process killed at any moment after that still
+// has it when started again.
 #include "server/sqlite_store.h"
 
 #include <sqlite3.h>
@@ -163,7 +164,27 @@ SqliteStore::SqliteStore(const std::string& path) {
   }
 }
 
-SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+SqliteStore::~SqliteStore() {
+  if (in_batch_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(db_);
+}
+
+void SqliteStore::begin_batch() {
+  if (in_batch_) return;
+  Exec(db_, "BEGIN IMMEDIATE");
+  in_batch_ = true;
+}
+
+void SqliteStore::end_batch() {
+  if (!in_batch_) return;
+  in_batch_ = false;
+  try {
+    Exec(db_, "COMMIT");
+  } catch (const StoreError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
 
 bool SqliteStore::create_table(const TableOrigin& o) {
   Statement s(db_,

@@ -24,12 +24,15 @@ class SqliteStore : public Store {
   AppendResult append(const std::string& id, std::int64_t expected_version,
                       const Event& event) override;
   std::vector<std::string> open_tables() override;
+  void begin_batch() override;
+  void end_batch() override;
 
   // The schema version this build writes (the migrations it knows).
   static int schema_version();
 
  private:
   sqlite3* db_ = nullptr;
+  bool in_batch_ = false;
 };
 
 }  // namespace server

@@ -86,6 +86,13 @@ class Store {
   // A single-process store never answers Conflict.
   virtual AppendResult append(const std::string& id, std::int64_t expected_version,
                               const Event& event) = 0;
+  // Appends between begin_batch and end_batch may be made durable together at
+  // end_batch (one sync of the disk for all of them); the server tells nobody
+  // of them before end_batch returns. end_batch throws StoreError, with
+  // nothing of the batch kept, if it cannot commit. Without batches (the
+  // default) each append is durable when it returns.
+  virtual void begin_batch() {}
+  virtual void end_batch() {}
   // The IDs of the tables that can still be played (today every table), for
   // loading on demand: nothing is read into memory until a client names it.
   virtual std::vector<std::string> open_tables() = 0;

@@ -98,8 +98,11 @@ class Game {
     }, [x, y]);
   }
 
-  // The game's area as RGBA bytes.
+  // The game's area as RGBA bytes. The page's load can come before the
+  // program has its canvas context: wait for that first.
   async area() {
+    await this.page.waitForFunction(() => window.Module && Module.kx && Module.kx.ctx, null,
+                                    {timeout: 30000, polling: 20});
     const base64 = await this.page.evaluate(({width, height}) => {
       const d = Module.kx.ctx.getImageData(0, 0, width, height).data;
       let s = "";

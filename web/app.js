@@ -56,8 +56,11 @@
 
   const canRun = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function" &&
                  WebAssembly.validate(new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0]));
+  // The opponent's control (page.html) is of no use without the game.
+  const hideControl = () => { document.getElementById("kx-computer").hidden = true; };
   if (!canRun) {
     canvas.remove();
+    hideControl();
     say("Kestrate X cannot run in this browser: it needs WebAssembly, which this browser " +
         "does not offer or has turned off. A current version of any major browser runs it.");
     return;
@@ -165,11 +168,19 @@
       else if (shown.mode === "sharp") copyToSharp(x, y, w, h);
       if (!painted) firstPaint();
     },
-    // Quit (or the window's end) ends the program; the page says so.
+    // Quit (or the window's end) ends the program; the page says so, and
+    // offers the start again that an installed app has no reload button for.
     onExit(code) {
       canvas.remove();
       sharp.remove();
-      say("Kestrate X has ended. Reload the page to play again.");
+      hideControl();
+      say("Kestrate X has ended.");
+      const again = document.createElement("button");
+      again.type = "button";
+      again.textContent = "Play again";
+      again.addEventListener("click", () => location.reload());
+      statusLine.append(document.createElement("br"), again);
+      again.focus();
       document.title = "Kestrate X has ended";
       window.Module.exitCode = code;
     },
@@ -190,9 +201,9 @@
     printErr: (text) => console.error(text),
   };
   layout();
-  // The opponent's control (it sets the program's command line), then the
-  // program, in this order.
-  for (const src of ["computer.js", "kestrate.js"]) {
+  // The opponent's control (it sets the program's command line), the page's
+  // words for screen readers, then the program, in this order.
+  for (const src of ["computer.js", "access.js", "kestrate.js"]) {
     const script = document.createElement("script");
     script.src = src;
     script.async = false;

@@ -1,7 +1,9 @@
 // Play against the computer in the page: ?computer=red|blue&level=1-5 (and
 // &seed=N) become the program's command line, which the program checks as on
-// the desktop; a small control in the page's corner, beside the game's area,
-// reloads the page with the choice made there.
+// the desktop (leaving out, and saying, what it cannot use). The control in
+// the page's corner, beside the game's area (page.html), changes the
+// opponent: at once on the menu screen, else from the next round, without a
+// reload; the address follows, so that a reload keeps the choice.
 "use strict";
 (function () {
   const query = new URLSearchParams(window.location.search);
@@ -11,28 +13,19 @@
   }
   Module.arguments = args;
 
-  const form = document.createElement("form");
-  form.id = "kx-computer";
-  form.setAttribute("aria-label", "Opponent");
-  form.style.cssText = "position:fixed;right:8px;bottom:8px;font:13px sans-serif;" +
-      "background:#fff;border:1px solid #888;padding:4px 6px;";
-  const who = document.createElement("select");
-  who.name = "computer";
-  who.setAttribute("aria-label", "Who plays");
-  for (const [value, text] of [["", "Two players"], ["blue", "Computer plays Blue"],
-                               ["red", "Computer plays Red"]]) {
-    who.add(new Option(text, value, false, query.get("computer") === value));
-  }
-  const level = document.createElement("select");
-  level.name = "level";
-  level.setAttribute("aria-label", "Computer level");
+  const form = document.getElementById("kx-computer");
+  const who = form.elements.computer;
+  const level = form.elements.level;
+  const outcome = document.getElementById("kx-computer-outcome");
+  if (["red", "blue"].includes(query.get("computer"))) who.value = query.get("computer");
+  const askedLevel = /^[1-5]$/.test(query.get("level")) ? query.get("level") : "3";
   for (let n = 1; n <= 5; n++) {
-    level.add(new Option("Level " + n, String(n), false, (query.get("level") || "3") === String(n)));
+    level.add(new Option("Level " + n, String(n), false, askedLevel === String(n)));
   }
-  const play = document.createElement("button");
-  play.type = "submit";
-  play.textContent = "New page";
-  form.append(who, " ", level, " ", play);
+  // The level means nothing for two players.
+  const followWho = () => { level.disabled = !who.value; };
+  who.addEventListener("change", followWho);
+  followWho();
   form.addEventListener("submit", (e) => {
     e.preventDefault();
     const next = new URLSearchParams();
@@ -40,9 +33,16 @@
       next.set("computer", who.value);
       next.set("level", level.value);
     }
-    const search = next.toString();
-    window.location.search = search ? "?" + search : "";
+    const search = next.toString() ? "?" + next.toString() : "";
+    // Before the program runs there is nothing to change but the address.
+    if (typeof Module._kx_choose_opponent !== "function" || !Module.kx) {
+      window.location.search = search;
+      return;
+    }
+    const now = Module._kx_choose_opponent(who.value === "blue" ? 1 : who.value === "red" ? 2 : 0,
+                                           Number(level.value));
+    Module.kx.wakeUp();
+    history.replaceState(null, "", location.pathname + search);
+    outcome.textContent = now ? "Playing now." : "From the next round.";
   });
-  const place = () => document.body.appendChild(form);
-  if (document.body) place(); else document.addEventListener("DOMContentLoaded", place);
 })();

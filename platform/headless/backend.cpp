@@ -82,6 +82,24 @@ class HeadlessBackend final : public Backend {
     if (state().present) state().present(surface);
   }
 
+  // Full screen is the whole screen in memory, reported as a resize as a
+  // display would; back, the client size from before.
+  bool set_full_screen(bool on) override {
+    State& s = state();
+    const Surface* surface = window_surface();
+    if (!s.window_open || !surface) return false;
+    NativeEvent resize;
+    resize.kind = NativeEvent::Kind::Resize;
+    if (on) {
+      s.windowed_width = surface->width;
+      s.windowed_height = surface->height;
+    }
+    resize.width = on ? s.screen_width : s.windowed_width;
+    resize.height = on ? s.screen_height : s.windowed_height;
+    s.events.push_back(resize);
+    return true;
+  }
+
   bool next_event(NativeEvent* event, bool wait) override {
     State& s = state();
     if (s.events.empty() && wait) {

@@ -18,6 +18,8 @@ struct State {
   int screen_height = 768;
   bool window_open = false;
   bool close_sent = false;  // the idle close is offered once per window
+  int windowed_width = 0;   // the client size before full screen
+  int windowed_height = 0;
   std::deque<NativeEvent> events;
   std::function<bool()> idle;
   std::vector<BoxRecord> boxes;

@@ -58,6 +58,8 @@ int virtual_key(SDL_Keycode key) {
     case SDLK_DOWN: return kKeyDown;
     case SDLK_INSERT: return kKeyInsert;
     case SDLK_DELETE: return kKeyDelete;
+    case SDLK_APPLICATION: return kKeyMenu;
+    case SDLK_MENU: return kKeyMenu;
     default: return 0;
   }
   // clang-format on
@@ -161,6 +163,16 @@ class SdlBackend final : public Backend {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     shown_ = false;
+  }
+
+  void set_caption(const char* caption) override {
+    if (window_) SDL_SetWindowTitle(window_, caption);
+  }
+
+  // The desktop's own full screen (no change of video mode): the window
+  // manager's frame goes, and the fit follows the size that comes back.
+  bool set_full_screen(bool on) override {
+    return window_ && SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
   }
 
   void present(const Surface& surface, const Rect& area) override {

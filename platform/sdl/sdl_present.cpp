@@ -89,6 +89,7 @@ void Presenter::show(const Rect& changed) {
 // The keyboard cursor's frame, in window pixels: each edge covers the window
 // pixels that show its surface pixels, so it stays as sharp as the picture.
 void Presenter::draw_overlay(const FrameBuffer& fb, const Scale& scale, const Rect& changed) {
+  if (const OverlayPanel* panel = overlay_panel()) draw_panel(fb, scale, changed, *panel);
   const OverlayFrame* frame = overlay_frame();
   if (!frame) return;
   const Rect everywhere{0, 0, 1 << 15, 1 << 15};
@@ -97,6 +98,24 @@ void Presenter::draw_overlay(const FrameBuffer& fb, const Scale& scale, const Re
     const Rect w{scale.to_window(e.left), scale.to_window(e.top), scale.to_window(e.right),
                  scale.to_window(e.bottom)};
     scaler_.fill(intersect(w, changed), frame->colour, fb.pixels, fb.pitch, fb.width, fb.height);
+  }
+}
+
+// A panel's pixels as blocks of the window pixels that show them, the same
+// blocks as the picture's own at a whole factor.
+void Presenter::draw_panel(const FrameBuffer& fb, const Scale& scale, const Rect& changed,
+                           const OverlayPanel& panel) {
+  const Surface& p = panel.pixels;
+  for (int y = 0; y < p.height; ++y) {
+    const int top = scale.to_window(panel.top + y);
+    const int bottom = scale.to_window(panel.top + y + 1);
+    if (bottom <= changed.top || top >= changed.bottom) continue;
+    for (int x = 0; x < p.width; ++x) {
+      const Rect w{scale.to_window(panel.left + x), top, scale.to_window(panel.left + x + 1),
+                   bottom};
+      const Rect r = intersect(w, changed);
+      if (!is_empty(r)) scaler_.fill(r, p.at(x, y), fb.pixels, fb.pitch, fb.width, fb.height);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "platform/overlay.h"
 #include "platform/sdl/sdl_scale.h"
 #include "platform/sdl/x11_present.h"
 #include "platform/surface.h"
@@ -38,6 +39,8 @@ class Presenter {
   // window pixels inside `changed`, and ask for a present of the area it
   // leaves when it moves, which redraws that area from the surface first.
   void draw_overlay(const FrameBuffer& frame, const Scale& scale, const Rect& changed);
+  void draw_panel(const FrameBuffer& frame, const Scale& scale, const Rect& changed,
+                  const OverlayPanel& panel);
 
   SDL_Window* window_ = nullptr;
   X11Presenter x11_;

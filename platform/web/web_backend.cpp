@@ -62,6 +62,12 @@ EM_JS(void, kx_connect, (), {
   const button = (e) => {
     if (!e.isPrimary || e.button < 0 || e.button > 2) return;
     e.preventDefault();
+    // The default that gives the canvas the focus is prevented: a click on
+    // the game takes it from a control of the page by hand.
+    if (e.type === "pointerdown" && document.activeElement !== canvas) {
+      if (canvas.tabIndex >= 0) canvas.focus({preventScroll: true});
+      else if (document.activeElement) document.activeElement.blur();
+    }
     const [x, y] = position(e);
     push([e.type === "pointerdown" ? 1 : 2, e.button + 1, x, y]);
   };
@@ -69,12 +75,16 @@ EM_JS(void, kx_connect, (), {
   canvas.addEventListener("pointerup", button);
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
   // The keys of keyboard play, as virtual key codes; the page must not
-  // scroll on them. A mouse move matters only while the cursor shows.
+  // scroll on them. They are the game's only while the focus is on the
+  // canvas or on nothing in particular (the page's body): a control of the
+  // page keeps its own. A mouse move matters only while the cursor shows.
   const keys = {ArrowLeft: 0x25, ArrowUp: 0x26, ArrowRight: 0x27, ArrowDown: 0x28,
                 Enter: 0x0D, " ": 0x20};
+  const toGame = (target) => target === canvas || target === document.body ||
+                             target === document.documentElement || target === window;
   const key = (e) => {
     const code = keys[e.key];
-    if (code === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
+    if (code === undefined || e.altKey || e.ctrlKey || e.metaKey || !toGame(e.target)) return;
     e.preventDefault();
     push([e.type === "keydown" ? 4 : 5, code, 0, 0]);
   };
@@ -114,6 +124,10 @@ EM_JS(void, kx_open, (const char* caption, int width, int height), {
   Module.kx.canvas.width = width;
   Module.kx.canvas.height = height;
   Module.kx.size = [width, height];
+});
+
+EM_JS(void, kx_caption, (const char* caption), {
+  document.title = UTF8ToString(caption);
 });
 
 // Takes the next queued event into out[0..3]; 0 when there is none.
@@ -202,6 +216,7 @@ class WebBackend final : public Backend {
 
   void show_window() override {}
   void close_window() override { open_ = false; }
+  void set_caption(const char* caption) override { kx_caption(caption); }
 
   void present(const Surface& surface, const Rect& area) override {
     if (!open_ || surface.width <= 0 || surface.height <= 0) return;

@@ -112,11 +112,89 @@ TEST(CommandLine, EachFaultIsNamedInOneLine) {
   }
 }
 
+// --reset-settings goes with any game; --level says that it was given, so
+// that it, and only it, overrides the level remembered from the menu.
+TEST(CommandLine, ResetSettingsAndAGivenLevel) {
+  EXPECT_FALSE(Parse({}).options.reset_settings);
+  EXPECT_FALSE(Parse({"--computer", "red"}).options.level_given);
+  const CommandLine line = Parse({"--reset-settings", "--computer", "red", "--level", "3"});
+  EXPECT_EQ(line.action, Action::Play);
+  EXPECT_TRUE(line.options.reset_settings);
+  EXPECT_TRUE(line.options.level_given);
+  EXPECT_EQ(Parse({"--reset-settings=1"}).error, "option '--reset-settings' takes no value");
+  EXPECT_EQ(Parse({"--reset-settings", "--reset-settings"}).error,
+            "option '--reset-settings' is given twice");
+  EXPECT_NE(app::usage("kx").find("--reset-settings"), std::string::npos);
+}
+
 TEST(CommandLine, TheUsageNamesEveryOptionAndTheProgram) {
   const std::string usage = app::usage("kx");
   for (const char* word :
        {"Usage: kx ", "--computer red|blue", "--level 1-5", "--seed N", "--help", "--version"}) {
     EXPECT_NE(usage.find(word), std::string::npos) << word;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A page's address: each part at fault is left out with its line, the rest
+// plays.
+TEST(ForgivingCommandLine, EachFaultIsLeftOutAndTheRestStands) {
+  const struct {
+    std::vector<std::string> words;
+    std::optional<app::Colour> computer;
+    int level;
+    std::optional<std::uint64_t> seed;
+    std::vector<std::string> left_out;
+  } cases[] = {
+      {{"--computer", "green"},
+       std::nullopt,
+       3,
+       std::nullopt,
+       {"option '--computer' takes red or blue, not 'green'"}},
+      {{"--computer", "red", "--level", "9"},
+       app::Colour::Red,
+       3,
+       std::nullopt,
+       {"option '--level' takes a level from 1 to 5, not '9'"}},
+      {{"--level", "5"},
+       std::nullopt,
+       3,
+       std::nullopt,
+       {"option '--level' needs '--computer red' or '--computer blue'"}},
+      {{"--computer", "blue", "--seed", "x"},
+       app::Colour::Blue,
+       3,
+       std::nullopt,
+       {"option '--seed' takes a whole number, not 'x'"}},
+      {{"--computer", "green", "--level", "2", "--seed", "4"},
+       std::nullopt,
+       3,
+       std::nullopt,
+       {"option '--computer' takes red or blue, not 'green'",
+        "option '--level' needs '--computer red' or '--computer blue'",
+        "option '--seed' needs '--computer red' or '--computer blue'"}},
+      {{"--computer", "red", "--level", "2", "--seed", "4"}, app::Colour::Red, 2, 4, {}},
+      {{"--computer", "red", "--level"},
+       app::Colour::Red,
+       3,
+       std::nullopt,
+       {"option '--level' needs a value"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.words));
+    std::vector<const char*> argv{"page"};
+    for (const std::string& w : c.words) argv.push_back(w.c_str());
+    std::vector<std::string> left_out;
+    const app::CommandLine line =
+        app::parse_forgiving(static_cast<int>(argv.size()), argv.data(), &left_out);
+    EXPECT_EQ(line.action, app::CommandLine::Action::Play);
+    EXPECT_EQ(line.options.computer, c.computer);
+    EXPECT_EQ(line.options.level, c.level);
+    EXPECT_EQ(line.options.seed, c.seed);
+    EXPECT_EQ(left_out, c.left_out);
   }
 }
 

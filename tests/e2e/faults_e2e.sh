@@ -264,7 +264,7 @@ DISPLAY=$gone timeout 20 env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEOD
   "$game" >"$work/out" 2>"$work/err"
 expect "exit status" "$?" 1
 expect "the line" "$(sed 's/ (SDL: .*)$/ (SDL: ...)/' "$work/err")" \
-  "$name: cannot open the window: no display: cannot connect to the X display \"$gone\" (SDL: ...)"
+  "$name: cannot open the window: no display: X11: cannot connect to the X display \"$gone\"; Wayland: XDG_RUNTIME_DIR is not set, so there is no Wayland compositor to find (SDL: ...)"
 
 # ---------------------------------------------------------------------------
 echo "# Standard streams closed: the game plays all the same"

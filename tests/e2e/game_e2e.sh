@@ -192,7 +192,7 @@ expect "exit status without a display" "$?" 1
 expect "lines on standard error" "$(wc -l <"$work/err")" 1
 # SDL's own reason closes the line; its words are SDL's.
 expect "the line" "$(sed 's/ (SDL: .*)$/ (SDL: ...)/' "$work/err")" \
-  "$(basename "$game"): cannot open the window: no display: DISPLAY is not set (SDL: ...)"
+  "$(basename "$game"): cannot open the window: no display: X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set, so there is no Wayland compositor to find (SDL: ...)"
 expect "nothing on standard output" "$(wc -c <"$work/out")" 0
 
 # ---------------------------------------------------------------------------

@@ -31,7 +31,7 @@ done
 # The installed binary is the game: without a display it says so and ends.
 env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER timeout 20 "$binary" >/dev/null 2>"$prefix/err"
 expect "installed binary without a display" "$? $(sed 's/ (SDL: .*)$//' "$prefix/err")" \
-  "1 kestrate: cannot open the window: no display: DISPLAY is not set"
+  "1 kestrate: cannot open the window: no display: X11: DISPLAY is not set; Wayland: XDG_RUNTIME_DIR is not set, so there is no Wayland compositor to find"
 
 # The desktop entry: valid, and naming the installed binary, the installed
 # icon and the class of the game's window, so a launcher and a task bar find
@@ -47,7 +47,11 @@ key() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/ s/^$1=//p" "$desktop"; }
 expect "Exec names the installed binary" "$(key Exec)" "$(basename "$binary")"
 expect "the action to play against the computer" \
   "$(key Actions) / $(key Name 'Desktop Action computer') / $(key Exec 'Desktop Action computer')" \
-  "computer; / Play against the computer / $(basename "$binary") --computer blue --level 3"
+  "computer;computer-red;computer-strongest; / Play against the computer / $(basename "$binary") --computer blue --level 3"
+expect "the action to play against the computer as Red" \
+  "$(key Exec 'Desktop Action computer-red')" "$(basename "$binary") --computer red --level 3"
+expect "the action to play against the strongest computer" \
+  "$(key Exec 'Desktop Action computer-strongest')" "$(basename "$binary") --computer blue --level 5"
 expect "Icon names the installed icon" "$(key Icon)" "$(basename "$icon" .svg)"
 expect "StartupWMClass is the window's class" "$(key StartupWMClass)" MyGui
 expect "a game" "$(key Categories | tr ';' '\n' | grep -cx Game)" 1

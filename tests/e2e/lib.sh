@@ -25,6 +25,9 @@ require_x() {
 export KESTRATE_SCALE=1
 
 work=$(mktemp -d)
+# The game remembers its menu's choices here: each script starts with none
+# and leaves the user's own alone.
+export XDG_CONFIG_HOME="$work/config"
 pids=()
 cleanup() {
   local p

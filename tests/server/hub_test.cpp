@@ -31,13 +31,22 @@ struct TestClient : server::Client {
 // A memory store that can fail, or let "another process" commit first.
 class TestStore : public server::MemoryStore {
  public:
-  bool fail = false;
+  bool fail = false, fail_commit = false;
+  void begin_batch() override { before_batch_ = *this; }
+  void end_batch() override {
+    if (!fail_commit) return;
+    static_cast<MemoryStore&>(*this) = before_batch_;
+    throw server::StoreError("disk full");
+  }
   std::function<void(TestStore&)> before_next_append;
   AppendResult append(const std::string& id, std::int64_t expected, const Event& e) override {
     if (fail) throw server::StoreError("disk full");
     if (auto elsewhere = std::exchange(before_next_append, nullptr)) elsewhere(*this);
     return MemoryStore::append(id, expected, e);
   }
+
+ private:
+  MemoryStore before_batch_;
 };
 
 struct HubTest : ::testing::Test {
@@ -116,6 +125,62 @@ TEST_F(HubTest, ATableNobodyIsAtLeavesMemory) {
   hub.on_frame(red, server::hello_frame(t.id, t.host_key));
   EXPECT_EQ(red.last().at("map"), 1);
   EXPECT_EQ(red.last().at("seats"), json({{"red", "here"}, {"blue", "away"}}));
+}
+
+// Frames that come together are committed together, and told only then.
+struct BatchTest : ::testing::Test {
+  TestStore store;
+  int flushes_asked = 0;
+  server::Hub hub{store, [](const std::string&) {}, {}, [this] { flushes_asked++; }};
+  server::CreatedTable a = Create(), b = Create();
+  TestClient a_red, a_blue, b_red, b_blue;
+
+  server::CreatedTable Create() {
+    return std::get<server::CreatedTable>(
+        hub.create_table(server::Seat::Red, "192.0.2.1", server::Clock::now()));
+  }
+  void SetUp() override {
+    hub.on_frame(a_red, server::hello_frame(a.id, a.host_key));
+    hub.on_frame(a_blue, server::hello_frame(a.id, a.invite_key));
+    hub.on_frame(b_red, server::hello_frame(b.id, b.host_key));
+    hub.on_frame(b_blue, server::hello_frame(b.id, b.invite_key));
+    hub.on_frame(a_red, server::map_frame(0, 1));
+    hub.on_frame(b_red, server::map_frame(0, 2));
+    hub.flush();
+  }
+};
+
+TEST_F(BatchTest, MovesThatComeTogetherAreToldAfterTheirCommit) {
+  const std::size_t told_a = a_blue.frames.size(), told_b = b_blue.frames.size();
+  hub.on_frame(a_red, server::move_frame(0, 0, "2,2"));
+  hub.on_frame(b_red, server::move_frame(0, 0, "2,1"));
+  hub.on_frame(a_red, server::move_frame(0, 0, "2,2"));  // a resend, judged on the batch's table
+  EXPECT_EQ(flushes_asked, 2) << "one flush for the set-up's batch, one for these";
+  EXPECT_EQ(a_blue.frames.size(), told_a);
+  EXPECT_EQ(b_blue.frames.size(), told_b);
+  EXPECT_EQ(store.load_table(a.id)->events.back().move, "2,2");  // in the open batch
+
+  hub.flush();
+  EXPECT_EQ(a_blue.last().at("moves"), json({"2,2"}));
+  EXPECT_EQ(b_blue.last().at("moves"), json({"2,1"}));
+  EXPECT_EQ(a_red.frames.end()[-2].at("type"), "state") << "told in the order the frames came";
+  EXPECT_EQ(a_red.last().at("code"), "stale");
+}
+
+TEST_F(BatchTest, ABatchTheStoreCannotCommitChangesNothing) {
+  const std::size_t told = a_blue.frames.size();
+  hub.on_frame(a_red, server::move_frame(0, 0, "2,2"));
+  hub.on_frame(b_red, server::move_frame(0, 0, "2,1"));
+  store.fail_commit = true;
+  hub.flush();
+  EXPECT_EQ(a_red.last().at("code"), "unavailable");
+  EXPECT_EQ(b_red.last().at("code"), "unavailable");
+  EXPECT_EQ(a_blue.frames.size(), told);
+  store.fail_commit = false;
+  EXPECT_EQ(hub.table_json(a.id)->at("rounds")[0].at("moves"), json::array());
+  hub.on_frame(a_red, server::move_frame(0, 0, "2,1"));
+  hub.flush();
+  EXPECT_EQ(a_blue.last().at("moves"), json({"2,1"}));
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ TEST_F(ServerTest, EveryRefusalOnceChangingNothing) {
   EXPECT_EQ(CodeOf(stranger, "{\"type\":"), "bad_frame");
   EXPECT_EQ(CodeOf(stranger, R"({"type":"hello","version":2,"game":"X"})"), "version");
   EXPECT_EQ(CodeOf(stranger, server::hello_frame("ZZZZZZ", std::nullopt)), "no_table");
+  EXPECT_EQ(CodeOf(stranger, server::hello_frame("Z\nforged", std::nullopt)), "no_table");
   EXPECT_EQ(CodeOf(stranger, server::hello_frame(t.game, "not-a-key")), "bad_key");
   EXPECT_EQ(CodeOf(stranger, server::hello_frame(other_game, t.host_key)), "bad_key");
   EXPECT_EQ(CodeOf(stranger, std::string(5000, ' ')), "too_big");
@@ -213,8 +214,10 @@ TEST_F(ServerTest, EveryRefusalOnceChangingNothing) {
     too_fast += a->at("code") == "too_fast";
   }
   EXPECT_GT(too_fast, 0);
-  EXPECT_NE(server->log().find("refused from 127.0.0.1 at table " + t.game + ": too_fast"),
+  const std::string log = server->log();
+  EXPECT_NE(log.find("refused from 127.0.0.1 at table " + t.game + ": too_fast"),
             std::string::npos);
+  EXPECT_NE(log.find("no table Z?forged"), std::string::npos) << "one line, whatever was sent";
 }
 
 TEST_F(ServerTest, TheLimitsOfAnAddressAndOfAnOrigin) {
@@ -250,6 +253,7 @@ TEST_F(ServerTest, HttpErrorsSayWhatWasWrong) {
     int status;
   } cases[] = {
       {"GET", "/api/health", "", 200},
+      {"HEAD", "/api/health", "", 200},
       {"GET", "/api/nothing", "", 404},
       {"GET", "/api/games/ZZZZZZ", "", 404},
       {"GET", "/api/games/ZZZZZZ/record", "", 404},
@@ -269,6 +273,27 @@ TEST_F(ServerTest, HttpErrorsSayWhatWasWrong) {
     }
     EXPECT_EQ(a.headers.at("x-content-type-options"), "nosniff");
   }
+}
+
+TEST_F(ServerTest, AHeadIsAnsweredWithoutABodyOnAKeptConnection) {
+  Start();
+  namespace net = boost::asio;
+  net::io_context io;
+  net::ip::tcp::socket socket(io);
+  socket.connect({net::ip::make_address("127.0.0.1"), server->port()});
+  net::write(socket, net::buffer(std::string("HEAD /api/health HTTP/1.1\r\nHost: x\r\n\r\n"
+                                             "GET /api/health HTTP/1.1\r\nHost: x\r\n"
+                                             "Connection: close\r\n\r\n")));
+  std::string all;
+  boost::system::error_code ec;
+  char buffer[4096];
+  for (std::size_t n; (n = socket.read_some(net::buffer(buffer), ec)) > 0 && !ec;)
+    all.append(buffer, n);
+  EXPECT_EQ(all.find("HTTP/1.1 200"), 0u) << all;
+  const std::size_t second = all.find("HTTP/1.1 200", 1);
+  ASSERT_NE(second, std::string::npos) << all;
+  EXPECT_EQ(all.substr(second - 4, 4), "\r\n\r\n") << "the HEAD's answer ends at its headers";
+  EXPECT_EQ(all.substr(all.size() - 6), "\r\n\r\nok");
 }
 
 TEST_F(ServerTest, KilledInMidRoundItComesBackWithEveryMove) {

@@ -1,0 +1,147 @@
+// The desktop's game: the choices remembered from the menu, overridden by the
+// command line for the run; the program menu; the window's title and full
+// screen. What the menu changes is remembered at once.
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "app/help.h"
+#include "app/play.h"
+#include "app/session.h"
+#include "app/settings.h"
+#include "game/GAME.h"
+#include "gui/GUI_BOT.h"
+#include "menu/menu.h"
+#include "platform/input_hooks.h"
+#include "platform/platform.h"
+#include "platform/presentation.h"
+#include "platform/window.h"
+
+namespace app {
+namespace {
+
+struct Desktop {
+  std::string program;
+  std::optional<std::string> path;  // none: nowhere to remember
+  Settings settings;
+  Session* session = nullptr;
+  std::optional<std::uint64_t> seed;
+
+  void remember() {
+    std::string why;
+    if (path && !save_settings(*path, settings, &why))
+      std::fprintf(stderr, "%s: the choices are not remembered: %s\n", program.c_str(),
+                   why.c_str());
+  }
+
+  menu::Choices choices() const {
+    menu::Choices c;
+    const Opponent& o = session->chosen();
+    c.opponent = !o.computer                   ? menu::Opponent::TwoPlayers
+                 : *o.computer == Colour::Blue ? menu::Opponent::ComputerBlue
+                                               : menu::Opponent::ComputerRed;
+    c.level = o.level;
+    c.full_screen = plat::full_screen();
+    // Away from the menu screen a new opponent waits for the next round.
+    c.change_waits = session->change_waits() || turn != kChoosingMap;
+    return c;
+  }
+
+  void run(const menu::Item& item) {
+    Opponent next = session->chosen();
+    switch (item.command) {
+      case menu::Command::Opponent:
+        next.computer.reset();
+        if (item.opponent == menu::Opponent::ComputerBlue) next.computer = Colour::Blue;
+        if (item.opponent == menu::Opponent::ComputerRed) next.computer = Colour::Red;
+        next.seed = seed;
+        session->choose(next);
+        settings.computer = next.computer;
+        remember();
+        break;
+      case menu::Command::Level:
+        next.level = item.level;
+        session->choose(next);
+        settings.level = item.level;
+        remember();
+        break;
+      case menu::Command::FullScreen:
+        if (plat::set_full_screen(!plat::full_screen())) {
+          settings.full_screen = plat::full_screen();
+          remember();
+        }
+        break;
+      case menu::Command::Help:
+        plat::message_box(plat::open_window_handle(), kHelpText, kHelpCaption,
+                          plat::kBoxOk | plat::kBoxIconInformation);
+        break;
+      case menu::Command::Quit:
+        // As closing the window: the game ends the way it always has.
+        plat::destroy_window(plat::open_window_handle());
+        break;
+      case menu::Command::Online:
+      case menu::Command::None:
+        break;
+    }
+  }
+};
+
+Desktop* g_desktop = nullptr;
+
+// The remembered choices, or none (with a line on standard error when the
+// file is there but unusable, or cannot be forgotten).
+Settings remembered(const Options& options, Desktop& d) {
+  if (!d.path) return Settings{};
+  std::string why;
+  if (options.reset_settings) {
+    if (!forget_settings(*d.path, &why))
+      std::fprintf(stderr, "%s: the settings are not forgotten: %s\n", d.program.c_str(),
+                   why.c_str());
+    return Settings{};
+  }
+  const Settings s = load_settings(*d.path, &why);
+  if (!why.empty()) std::fprintf(stderr, "%s: %s\n", d.program.c_str(), why.c_str());
+  return s;
+}
+
+// The command line's choice for the run, else the remembered one.
+Opponent first_opponent(const Options& options, const Settings& s) {
+  Opponent o;
+  o.computer = options.computer ? options.computer : s.computer;
+  o.level = options.level_given ? options.level : s.level;
+  o.seed = options.seed;
+  return o;
+}
+
+}  // namespace
+
+CommandLine read_command_line(int argc, char** argv) { return parse_command_line(argc, argv); }
+
+int play(const Options& options, const std::string& program) {
+  Desktop desktop;
+  desktop.program = program;
+  desktop.path = settings_path();
+  desktop.settings = remembered(options, desktop);
+  desktop.seed = options.seed;
+  Session session(first_opponent(options, desktop.settings));
+  desktop.session = &session;
+  g_desktop = &desktop;
+  session.start();
+  menu::set_actions(menu::Actions{[] { return g_desktop->choices(); },
+                                  [](const menu::Item& item) { g_desktop->run(item); }});
+  // Full screen once the window is there: the first look after its showing.
+  if (desktop.settings.full_screen) {
+    auto pending = std::make_shared<bool>(true);
+    plat::add_idle_observer([pending] {
+      if (*pending) plat::set_full_screen(true);
+      *pending = false;
+    });
+  }
+  const int code = WinMain(1, 0, "", plat::kShowNormal);
+  menu::set_actions(menu::Actions{});
+  g_desktop = nullptr;
+  session.stop();
+  return code;
+}
+
+}  // namespace app
