@@ -44,7 +44,14 @@ void Hub::flush() {
     log(std::string("store failed: ") + e.what());
     for (Told& t : told) {
       if (t.error.empty()) {
-        if (const auto it = tables_.find(t.table); it != tables_.end()) reload(it->second);
+        // A table that cannot be reloaded either stays ahead of the store
+        // until its next append, which then conflicts and reloads it.
+        const auto it = tables_.find(t.table);
+        try {
+          if (it != tables_.end()) reload(it->second);
+        } catch (const StoreError& again) {
+          log("table " + t.table + ": cannot reload: " + again.what());
+        }
         t.error = error_frame({Refusal::Unavailable, "the server cannot store this now"});
       }
       if (t.client) t.client->send(Shared(std::move(t.error)));

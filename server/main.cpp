@@ -178,8 +178,21 @@ int Serve(const server::ServerOptions& o) {
     for (const std::string& a : NetworkAddresses())
       std::printf("  on this network: http://%s:%u/\n", a.c_str(), bound.port());
   std::fflush(stdout);
-  io.run();
-  hub.flush();
+  // A handler that throws (a store failing where nobody can be answered) is
+  // logged and the loop goes on: one table's trouble never ends the server.
+  for (;;) {
+    try {
+      io.run();
+      break;
+    } catch (const std::exception& e) {
+      LogLine(std::string("error: ") + e.what());
+    }
+  }
+  try {
+    hub.flush();
+  } catch (const std::exception& e) {
+    LogLine(std::string("store failed: ") + e.what());
+  }
   store.reset();  // closed before the process ends, as a clean stop
   LogLine("stopped");
   return 0;
