@@ -2,6 +2,7 @@
 // page's control, which plays from the next round (at once on the menu).
 #include <emscripten.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gui/GUI_BOT.h"
 #include "narration/page.h"
 #include "platform/platform.h"
+#include "player/page_seat.h"
 
 namespace app {
 namespace {
@@ -33,6 +35,13 @@ CommandLine read_command_line(int argc, char** argv) {
 }
 
 int play(const Options& options, const std::string& /*program*/) {
+  // A page opened with a table's link plays its seat there, in place of any
+  // opponent. (Quit's exit needs no handler: the page's seat has no thread.)
+  if (std::unique_ptr<player::OnlineSeat> seat = player::make_page_seat()) {
+    seat->install();
+    narration::install();
+    return WinMain(1, 0, "", plat::kShowNormal);
+  }
   Session session(Opponent{options.computer, options.level, options.seed});
   session.start();
   narration::install();

@@ -22,18 +22,12 @@ ComputerPlayer::ComputerPlayer(engine::Side side, std::unique_ptr<Worker> worker
 ComputerPlayer::~ComputerPlayer() { uninstall(); }
 
 void ComputerPlayer::install() {
-  installed_ = true;
-  observer_ = plat::add_idle_observer([this] { on_idle(); });
-  filter_ =
-      plat::add_input_filter([this](const plat::NativeEvent& event) { return passes(event); });
+  hooks_.install([this] { on_idle(); },
+                 [this](const plat::NativeEvent& event) { return passes(event); });
 }
 
 void ComputerPlayer::uninstall() {
-  if (installed_) {
-    plat::remove_input_hook(observer_);
-    plat::remove_input_hook(filter_);
-    installed_ = false;
-  }
+  hooks_.uninstall();
   // Without lock_: the worker may be waiting for it to hand in a result.
   if (worker_) worker_->shutdown();
 }
@@ -84,7 +78,7 @@ void ComputerPlayer::play_move(const GameView& view) {
     click_scheduled_ = true;
     worker_->click_later(target.x, target.y, kSelectionPause, token_);
   } else {
-    post_expected(cell_centre(move_->from));
+    expected_.post(cell_centre(move_->from));
   }
 }
 
@@ -95,11 +89,7 @@ bool ComputerPlayer::passes(const plat::NativeEvent& event) {
   std::lock_guard<std::mutex> held(lock_);
   if (event.synthetic) {
     // Only what this plan posted, in order; anything older is stale.
-    if (expected_.empty() || !(expected_.front() == Point{event.x, event.y}) || event.button != 1) {
-      return false;
-    }
-    if (event.kind == plat::NativeEvent::Kind::ButtonUp) expected_.pop_front();
-    return true;
+    return expected_.take(event);
   }
   const GameView view = read_game();
   const bool computer_to_move = own_phase(view.turn) && view.to_move == side_;
@@ -114,23 +104,18 @@ void ComputerPlayer::thought(std::uint64_t token, const engine::Move& move) {
   std::lock_guard<std::mutex> held(lock_);
   if (token != token_ || !planned_) return;
   move_ = move;
-  if (!move.none()) post_expected(cell_centre(move.from));
+  if (!move.none()) expected_.post(cell_centre(move.from));
 }
 
 void ComputerPlayer::click_due(std::uint64_t token, int x, int y) {
   std::lock_guard<std::mutex> held(lock_);
   if (token != token_ || !click_scheduled_) return;
   click_scheduled_ = false;
-  post_expected(Point{x, y});
+  expected_.post(Point{x, y});
 }
 
 void ComputerPlayer::remember(const engine::Position& position) {
   if (history_.empty() || history_.back() != position) history_.push_back(position);
-}
-
-void ComputerPlayer::post_expected(Point at) {
-  expected_.push_back(at);
-  plat::post_synthetic_click(at.x, at.y);
 }
 
 void ComputerPlayer::reset() {

@@ -18,13 +18,10 @@
 #include "platform/backend.h"
 #include "platform/input_hooks.h"
 #include "player/game_view.h"
+#include "player/seat_clicks.h"
 #include "player/worker.h"
 
 namespace player {
-
-// The pause between the piece and its target, as long as a step of the wipes.
-constexpr double kSelectionPause = 0.4;
-constexpr double kBlockedClickInterval = 0.1;
 
 class ComputerPlayer {
  public:
@@ -45,14 +42,11 @@ class ComputerPlayer {
   void click_due(std::uint64_t token, int x, int y);
   void play_move(const GameView& view);
   void remember(const engine::Position& position);  // with lock_ held
-  void post_expected(Point at);                     // with lock_ held
   void reset();                                     // with lock_ held
 
   const engine::Side side_;
   std::unique_ptr<Worker> worker_;
-  bool installed_ = false;
-  plat::HookId observer_ = 0;
-  plat::HookId filter_ = 0;
+  SeatHooks hooks_;
 
   std::mutex lock_;          // the worker's calls meet the loop's here
   std::uint64_t token_ = 1;  // names the current plan; results of older ones are dropped
@@ -61,7 +55,7 @@ class ComputerPlayer {
   std::vector<engine::Position> history_;  // this game's positions so far, for repetitions
   std::optional<engine::Move> move_;
   bool click_scheduled_ = false;  // a click waits on the worker's clock
-  std::deque<Point> expected_;    // synthetic clicks posted and not yet passed
+  PostedClicks expected_;         // synthetic clicks posted and not yet passed
 };
 
 }  // namespace player

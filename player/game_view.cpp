@@ -20,9 +20,12 @@ GameView read_game() {
     }
   if (turn == kPieceSelected && geometry::OnBoard(xx, yy)) view.selected = engine::cell(xx, yy);
   view.blocked = check(xs, whogo) == 0;
+  view.map = map;
   return view;
 }
 
 bool own_phase(int phase) { return phase == kAwaitingSelection || phase == kPieceSelected; }
+bool menu_due(int phase) { return phase == kMenuDue; }
+bool choosing_map(int phase) { return phase == kChoosingMap; }
 
 }  // namespace player

@@ -16,6 +16,7 @@ struct GameView {
   engine::Position position;
   int selected = -1;     // the selected piece's cell index while a piece is selected
   bool blocked = false;  // the player to move has no empty cell within reach
+  int map = 0;           // the layout last chosen on the menu (0 before the first)
 };
 
 GameView read_game();
@@ -23,6 +24,10 @@ GameView read_game();
 // The phases the player acts in; the others (menu due, choosing a map)
 // belong to the person.
 bool own_phase(int turn);
+// The menu's two phases: due (the end's black screen, which the next click
+// turns into the menu) and shown, a map to be chosen.
+bool menu_due(int turn);
+bool choosing_map(int turn);
 
 // The middle of the cell with the engine's index 0..63.
 constexpr Point cell_centre(int index) {
@@ -36,5 +41,11 @@ constexpr bool in_new_area(int x, int y) {
 constexpr bool in_quit_area(int x, int y) {
   return geometry::Contains(geometry::kQuitButton.area, x, y);
 }
+
+// The pace of the clicks a seat makes for a player who is not at the screen:
+// the pause between the piece and its target, as long as a step of the
+// wipes, and the clicks that run a blocked player's fill.
+constexpr double kSelectionPause = 0.4;
+constexpr double kBlockedClickInterval = 0.1;
 
 }  // namespace player

@@ -76,14 +76,14 @@ EM_JS(int, kx_think_start, (const char* script), {
       wake();
     };
   };
-  t.spawn();
   return 1;
 });
 
 EM_JS(void, kx_think_post, (const char* line), {
   const t = Module.kxThink;
-  // A worker still at a thought given up is ended: it cannot be interrupted.
-  if (t.busy) t.spawn();
+  // Made with the first job (a seat that only times clicks needs none); a
+  // worker still at a thought given up is ended: it cannot be interrupted.
+  if (!t.worker || t.busy) t.spawn();
   t.job = {id: ++t.ids, line: UTF8ToString(line)};
   t.answer = null;
   t.send();

@@ -25,13 +25,14 @@ const COLOURS = {
 // is the headless backend's client area at its default screen, on a screen
 // of `deviceScaleFactor` device pixels to a page pixel. `device` may set
 // another viewport, a phone's touch screen (isMobile, hasTouch) and so on;
-// `folder` serves another copy of the page.
+// `folder` serves another copy of the page; `url` opens the page another
+// server serves (the game server's), with no server of its own.
 async function openGame({waitForMenu = true, deviceScaleFactor = 1, device = {},
-                         folder = webFolder} = {}) {
+                         folder = webFolder, url = null} = {}) {
   if (!fs.existsSync(path.join(folder, "index.html"))) {
     throw new Error(`${folder}/index.html is missing: run make web first`);
   }
-  const server = await new Promise((resolve, reject) => {
+  const server = url ? {srv: {close() {}}, port: 0} : await new Promise((resolve, reject) => {
     const s = serve(folder, 0, (srv, port) => resolve({srv, port}));
     s.on("error", reject);
   });
@@ -53,7 +54,7 @@ async function openGame({waitForMenu = true, deviceScaleFactor = 1, device = {},
   const page = context.pages()[0] || await context.newPage();
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(`http://127.0.0.1:${server.port}/`);
+  await page.goto(url || `http://127.0.0.1:${server.port}/`);
   const game = new Game(page, errors, async () => {
     await context.close();
     server.srv.close();
@@ -61,7 +62,7 @@ async function openGame({waitForMenu = true, deviceScaleFactor = 1, device = {},
   });
   game.context = context;
   game.server = server.srv;
-  game.url = `http://127.0.0.1:${server.port}/`;
+  game.url = url || `http://127.0.0.1:${server.port}/`;
   if (waitForMenu) await game.idle();
   return game;
 }

@@ -69,6 +69,8 @@
   // The program compiles as it arrives, while the scripts load and run: left
   // to kestrate.js, it would start only once both scripts had run.
   const program = compileProgram("kestrate.wasm");
+  // Its failure is handled once kestrate.js asks for it; failing sooner is no page error.
+  program.catch(() => {});
 
   // In the sharp mode this canvas, at the blown-up size, is what is seen;
   // the game's canvas stays beneath it and takes the input.
@@ -202,8 +204,9 @@
   };
   layout();
   // The opponent's control (it sets the program's command line), the page's
-  // words for screen readers, then the program, in this order.
-  for (const src of ["computer.js", "access.js", "kestrate.js"]) {
+  // words for screen readers, the online seat's socket and status, then the
+  // program, in this order.
+  for (const src of ["computer.js", "access.js", "online.js", "kestrate.js"]) {
     const script = document.createElement("script");
     script.src = src;
     script.async = false;

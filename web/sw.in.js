@@ -13,9 +13,11 @@ self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Each file exactly as this build made it: one that changed on the server
-    // in the meantime fails its digest, and the build in charge stays.
+    // in the meantime fails its digest, and the build in charge stays. Asked
+    // again of the server, not taken on trust from the browser's cache, yet a
+    // file the page has just fetched comes back as "not modified", not twice.
     await Promise.all(FILES.map(async ({url, integrity}) => {
-      const response = await fetch(new Request(url, {cache: "reload", integrity}));
+      const response = await fetch(new Request(url, {cache: "no-cache", integrity}));
       if (!response.ok) throw new Error(`${url}: HTTP ${response.status}`);
       await cache.put(url, response);
     }));
@@ -35,7 +37,10 @@ self.addEventListener("activate", (event) => {
 
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin) return;
+  // The game server's API and socket are live: never kept, never answered from the cache.
+  if (/^\/(api|ws)(\/|$)/.test(url.pathname)) return;
   event.respondWith((async () => {
     // The page is one page: every address in its scope (with any query)
     // opens it. (A match, unlike an open, never makes a cache of this build

@@ -1,0 +1,261 @@
+// Two people apart: two browsers (host and invite) play each other through a
+// real kestrate-server. Every screen that either page shows of a whole round
+// is a screen of the headless reference playing the same clicks on one
+// screen; the server killed and started again in mid-round, and one page
+// reloaded, the pages resume by themselves and play on.
+"use strict";
+const test = require("node:test");
+const assert = require("node:assert/strict");
+const {execFileSync} = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const {openGame, differences, AREA, root} = require("./browser.js");
+const {startServer, createTable} = require("./game_server.js");
+
+const reference = process.env.KX_WEB_REFERENCE ||
+                  path.join(root, process.env.BUILD || "build", "kestrate_web_reference");
+
+const cell = (c, r) => [40 * c + 30, 40 * r + 30];
+const MAP_SQUARE = {1: [225, 125], 2: [325, 125], 3: [425, 125]};
+const BESIDE = [300, 500];  // on the end's black screen: any click brings up the menu
+
+// The headless reference of a list of clicks: the game's area after each.
+function referenceScreens(clicks, folder) {
+  const lines = ["snap s0"];
+  clicks.forEach(([x, y], i) => lines.push(`click ${x} ${y}`, `snap s${i + 1}`));
+  const script = path.join(folder, "script.txt");
+  fs.writeFileSync(script, lines.join("\n") + "\n");
+  execFileSync(reference, [script, folder], {stdio: "inherit"});
+  return lines.filter((l) => l.startsWith("snap"))
+      .map((l) => fs.readFileSync(path.join(folder, l.split(" ")[1] + ".rgba")));
+}
+
+// One number for a screen of the game's area (its RGB), as the page computes it.
+function screenHash(rgba) {
+  let h = 0x811c9dc5;
+  for (let i = 0; i < rgba.length; i += 4) {
+    for (let k = 0; k < 3; k++) h = Math.imul(h ^ rgba[i + k], 16777619);
+  }
+  return h >>> 0;
+}
+
+// From now on the page notes every screen it puts on its canvas.
+async function recordScreens(game) {
+  await game.page.evaluate(({width, height}) => {
+    const hash = () => {
+      const d = Module.kx.ctx.getImageData(0, 0, width, height).data;
+      let h = 0x811c9dc5;
+      for (let i = 0; i < d.length; i += 4) {
+        for (let k = 0; k < 3; k++) h = Math.imul(h ^ d[i + k], 16777619);
+      }
+      return h >>> 0;
+    };
+    const screens = window.kxScreens = [hash()];
+    const shown = Module.onPresent;
+    Module.onPresent = (...area) => {
+      shown(...area);
+      const h = hash();
+      if (screens[screens.length - 1] !== h) screens.push(h);
+    };
+  }, AREA);
+}
+
+const lastScreen = (game) => game.page.evaluate(() => window.kxScreens[window.kxScreens.length - 1]);
+
+async function until(what, check, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error(`never: ${what}`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
+
+const statusLine = (game) => game.page.locator("#kx-online-line").textContent();
+const untilStatus = (game, pattern) =>
+  until(`the status line says ${pattern}`, async () => pattern.test(await statusLine(game)));
+
+async function openSeat(link) {
+  const game = await openGame({url: link});
+  await recordScreens(game);
+  return game;
+}
+
+test("host and invite play a whole round: every screen of both pages is the headless one", async () => {
+  // Red steps and steps, Blue jumps towards it, and Red takes Blue's last piece.
+  const moves = [["red", [1, 1], [2, 2]], ["blue", [8, 8], [8, 6]], ["red", [2, 2], [3, 3]],
+                 ["blue", [8, 6], [6, 6]], ["red", [1, 1], [1, 2]], ["blue", [6, 6], [6, 4]],
+                 ["red", [3, 3], [5, 3]]];
+  // Who clicks what: the host (Red) the map, each player its moves; after the
+  // end each person brings up the menu, and Blue, to move at the end, chooses.
+  const plan = [["red", MAP_SQUARE[1]]];
+  for (const [side, from, to] of moves) plan.push([side, cell(...from)], [side, cell(...to)]);
+  plan.push(["both", BESIDE], ["blue", MAP_SQUARE[3]]);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kx-online-"));
+  const expected = referenceScreens(plan.map(([, at]) => at), folder).map(screenHash);
+  const server = await startServer();
+  const pages = [];
+  try {
+    // The host makes the table from the page's control, which opens its link.
+    const host = await openGame({url: server.url});
+    pages.push(host);
+    await host.page.click("#kx-online-start");
+    await host.page.waitForURL(/#game=[A-Z0-9]{6}&key=/);
+    await untilStatus(host, /Waiting for your friend to join: send them this link/);
+    await host.idle();
+    await recordScreens(host);
+    const inviteLink = await host.page.locator("#kx-online-invite").inputValue();
+    assert.match(inviteLink, /^http:\/\/127\.0\.0\.1:\d+\/#game=[A-Z0-9]{6}&key=[\w-]{43}$/);
+    const invite = await openSeat(inviteLink);
+    pages.push(invite);
+    await untilStatus(host, /You play Red .* Your friend is here\. Your turn\./);
+    await untilStatus(invite, /You play Blue .* Your friend is here\./);
+    const seats = {red: [host], blue: [invite], both: [host, invite]};
+    for (let i = 0; i < plan.length; i++) {
+      const [side, [x, y]] = plan[i];
+      for (const game of seats[side]) {
+        // The person acts once the page shows the table as it stands.
+        await until(`step ${i}: the screen before it`, async () => (await lastScreen(game)) === expected[i]);
+        if (i === plan.length - 1) {
+          // The host's map square changes nothing: Blue chooses.
+          await host.page.mouse.click(...MAP_SQUARE[2]);
+        }
+        await game.page.mouse.click(x, y);
+      }
+    }
+    for (const game of pages) {
+      await until("the last screen", async () => (await lastScreen(game)) === expected[expected.length - 1]);
+      // Every screen the page showed, in order, is the reference's; the only
+      // others are those within a pass that pauses (the winner's
+      // announcement, the wipes), which the reference sees only at its end.
+      const screens = await game.page.evaluate(() => window.kxScreens);
+      const known = screens.filter((h) => expected.includes(h));
+      assert.deepEqual(known, expected.filter((h, i) => i === 0 || h !== expected[i - 1]));
+      const beforeWin = screens.indexOf(expected[moves.length * 2]);
+      const stray = screens.slice(0, beforeWin + 1).filter((h) => !expected.includes(h));
+      assert.deepEqual(stray, [], "a screen the reference never shows, in mid-round");
+      assert.deepEqual(game.errors, []);
+    }
+    await untilStatus(invite, /Your turn\./);
+  } finally {
+    for (const game of pages) await game.close();
+    await server.stop();
+  }
+  fs.rmSync(folder, {recursive: true, force: true});
+  fs.rmSync(server.folder, {recursive: true, force: true});
+});
+
+test("the server killed and started again, and a page reloaded, in mid-round: both resume", async () => {
+  const plan = [["red", MAP_SQUARE[2]], ["red", cell(1, 1)], ["red", cell(2, 2)],
+                ["blue", cell(8, 8)], ["blue", cell(7, 7)], ["red", cell(2, 2)], ["red", cell(2, 4)],
+                ["blue", cell(7, 7)], ["blue", cell(6, 6)], ["red", cell(2, 4)], ["red", cell(3, 5)]];
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "kx-online-"));
+  const screens = referenceScreens(plan.map(([, at]) => at), folder);
+  let server = await startServer();
+  const pages = [];
+  try {
+    const table = await createTable(server);
+    const host = await openSeat(table.host);
+    pages.push(host);
+    const invite = await openSeat(table.invite);
+    pages.push(invite);
+    const seats = {red: host, blue: invite};
+    await untilStatus(host, /Your friend is here/);
+    // Plays steps from..to-1 of the plan, each once its page shows the screen before it.
+    const play = async (from, to) => {
+      for (let i = from; i < to; i++) {
+        const game = seats[plan[i][0]];
+        await until(`step ${i}`, async () => differences(await game.area(), screens[i]).count === 0);
+        await game.page.mouse.click(...plan[i][1]);
+      }
+    };
+    const shows = (game, n) => until(`screen ${n}`, async () =>
+      differences(await game.area(), screens[n]).count === 0);
+    await play(0, 7);
+    await shows(invite, 7);
+    // Killed at once, then started again on the same port and file.
+    await server.kill();
+    await untilStatus(host, /Reconnecting/);
+    await untilStatus(invite, /Reconnecting/);
+    server = await startServer({folder: server.folder, port: server.port});
+    await untilStatus(host, /You play Red .* Your friend is here\./);
+    await untilStatus(invite, /You play Blue .* Your friend is here\. Your turn\./);
+    await play(7, 9);
+    await shows(host, 9);
+    // The host reloads: its seat comes back from the page's storage and the
+    // link, and the round is replayed to where it stands.
+    await host.page.reload();
+    await host.idle();
+    await shows(host, 9);
+    await untilStatus(host, /You play Red .* Your turn\./);
+    await untilStatus(invite, /Your friend is here\./);
+    // A watcher sees the table live; its clicks change nothing.
+    const watcher = await openSeat(table.watch);
+    pages.push(watcher);
+    await shows(watcher, 9);
+    await untilStatus(watcher, /Watching table .*: Red is here, Blue is here\. 1 watching\./);
+    await untilStatus(host, /1 watching\./);
+    await watcher.page.mouse.click(...cell(2, 4));
+    await play(9, 11);
+    await shows(host, 11);
+    await shows(invite, 11);
+    await shows(watcher, 11);
+    for (const game of pages) assert.deepEqual(game.errors, []);
+    // The page's service worker keeps the page, never the server's answers:
+    // the table's record opened in a page it controls comes from the server.
+    await watcher.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null,
+                                       {timeout: 30000});
+    const record = await watcher.page.goto(`${server.url}api/games/${table.game}/record`);
+    assert.match(record.headers()["content-type"], /^text\/plain/);
+    assert.doesNotMatch(await record.text(), /kx-canvas/);
+    // A link to a table the server does not have says so.
+    await watcher.page.goto(`${server.url}#game=22222A&key=${"A".repeat(43)}`);
+    await untilStatus(watcher, /There is no table 22222A on this server\./);
+  } finally {
+    for (const game of pages) await game.close();
+    await server.stop();
+  }
+  fs.rmSync(folder, {recursive: true, force: true});
+  fs.rmSync(server.folder, {recursive: true, force: true});
+});
+
+test("without the game's server the page plays as before and says online play needs one", async () => {
+  // The page from a plain file server: no API, no socket.
+  const game = await openGame();
+  try {
+    await game.page.click("#kx-online-start");
+    await untilStatus(game, /Online play needs a connection/);
+    assert.equal(await game.page.evaluate(() => window.kxOnline.seatLink()), null);
+    await game.click(...MAP_SQUARE[1]);
+    await game.click(...cell(1, 1));
+    await game.click(...cell(2, 2));
+    assert.deepEqual(await game.pixel(...cell(2, 2)), [255, 0, 0]);
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await game.close();
+  }
+});
+
+test("a first visit to the game's server downloads each file once, the service worker's copy included", async () => {
+  const server = await startServer();
+  let game;
+  try {
+    game = await openGame({url: "about:blank", waitForMenu: false});
+    const bodies = [];
+    game.context.on("requestfinished", async (request) => {
+      if (!/kestrate\.wasm$/.test(request.url())) return;
+      bodies.push([request.serviceWorker() ? "worker" : "page", (await request.sizes()).responseBodySize]);
+    });
+    await game.page.goto(server.url);
+    await game.idle();
+    await until("the worker's copy", () => bodies.some(([who]) => who === "worker"));
+    const sent = bodies.filter(([, size]) => size > 0);
+    assert.equal(sent.length, 1, JSON.stringify(bodies));
+    assert.equal(sent[0][0], "page");
+  } finally {
+    if (game) await game.close();
+    await server.stop();
+  }
+  fs.rmSync(server.folder, {recursive: true, force: true});
+});
