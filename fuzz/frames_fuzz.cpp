@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     case player::Incoming::Kind::Welcome: {
       const std::string hello = player::hello_frame("K7M4QX", in->welcome.key);
-      if (nlohmann::json::parse(hello, nullptr, false).is_discarded()) Fail("a hello that is not JSON");
+      if (nlohmann::json::parse(hello, nullptr, false).is_discarded())
+        Fail("a hello that is not JSON");
       break;
     }
     case player::Incoming::Kind::Error:
