@@ -54,6 +54,7 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) in.words.emplace_back(argv[i] ? argv[i] : "");
   CommandLine line;
   bool level_given = false;
+  bool colour_given = false;
   while (in.next < in.words.size()) {
     const std::string word = in.words[in.next++];
     const kx::OptionWord split = kx::split_option_word(word);
@@ -81,7 +82,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t level = 0;
       if (!parse_whole_number(value, kLowestLevel, kHighestLevel, &level)) {
-        return Failed("option '--level' takes a level from 1 to 5, not '" + value + "'");
+        return Failed("option '--level' takes a level from " + std::to_string(kLowestLevel) +
+                      " to " + std::to_string(kHighestLevel) + ", not '" + value + "'");
       }
       line.options.level = static_cast<int>(level);
       level_given = true;
@@ -103,6 +105,43 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
                       std::to_string(plat::kLargestForcedScale) + ", not '" + value + "'");
       }
       line.options.scale = static_cast<int>(scale);
+    } else if (name == "--online") {
+      if (line.options.online) return Failed("option '--online' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      std::optional<net::Link> link = net::parse_link(value, &error);
+      if (!link) return Failed("option '--online': " + error);
+      line.options.online = link;
+    } else if (name == "--host") {
+      if (line.options.host) return Failed("option '--host' is given twice");
+      line.options.host = true;
+      // The server may be left out (the default one); an option after it is not one.
+      const bool named = inline_value ||
+                         (in.next < in.words.size() && in.words[in.next].rfind("-", 0) != 0);
+      if (named) {
+        in.Value(name, inline_value, &value, &error);
+        std::optional<net::Server> server = net::parse_server(value, &error);
+        if (!server) return Failed("option '--host': " + error);
+        line.options.host_server = server;
+      }
+    } else if (name == "--colour") {
+      if (colour_given) return Failed("option '--colour' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      if (value == "red") {
+        line.options.host_colour = HostColour::Red;
+      } else if (value == "blue") {
+        line.options.host_colour = HostColour::Blue;
+      } else if (value == "random") {
+        line.options.host_colour = HostColour::Random;
+      } else {
+        return Failed("option '--colour' takes red, blue or random, not '" + value + "'");
+      }
+      colour_given = true;
+    } else if (net::has_link_scheme(word)) {
+      // What a desktop hands over for a kestrate: link.
+      if (line.options.online) return Failed("only one link can be opened");
+      std::optional<net::Link> link = net::parse_link(word, &error);
+      if (!link) return Failed("the link '" + word + "': " + error);
+      line.options.online = link;
     } else if (name == "--reset-settings") {
       if (inline_value) return Failed("option '--reset-settings' takes no value");
       if (line.options.reset_settings) return Failed("option '--reset-settings' is given twice");
@@ -116,6 +155,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   if (!line.options.computer && (level_given || line.options.seed)) {
     return Failed(std::string("option '") + (level_given ? "--level" : "--seed") +
                   "' needs '--computer red' or '--computer blue'");
+  }
+  if (colour_given && !line.options.host) {
+    return Failed("option '--colour' needs '--host'");
+  }
+  if (line.options.host && line.options.online) {
+    return Failed("'--host' makes a new table; it cannot also open a link");
+  }
+  if (line.options.computer && (line.options.host || line.options.online)) {
+    return Failed("'--computer' plays here; it cannot play online too");
   }
   return line;
 }
@@ -160,22 +208,41 @@ CommandLine parse_forgiving(int argc, const char* const* argv, std::vector<std::
 }
 
 std::string usage(const std::string& program) {
-  return "Usage: " + program +
-         " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
+  const std::string levels = std::to_string(kLowestLevel) + "-" + std::to_string(kHighestLevel);
+  return "Usage: " + program + " [--computer red|blue [--level " + levels +
+         "] [--seed N]] [--scale N]\n"
          "       " +
          program +
          " --reset-settings [options]\n"
+         "       " +
+         program +
+         " --host [SERVER] [--colour red|blue|random] [--scale N]\n"
+         "       " +
+         program +
+         " --online LINK [--scale N]\n"
          "       " +
          program +
          " --help | --version\n"
          "Kestrate X, a board game for two players at one mouse.\n"
          "\n"
          "  --computer red|blue  the computer plays that colour, you the other\n"
-         "  --level 1-5          how far ahead the computer looks (3 when left out)\n"
+         "  --level " +
+         levels + "          how far ahead the computer looks (" + std::to_string(kDefaultLevel) +
+         " when left out)\n"
          "  --seed N             the computer's choice among equal moves follows N, so that\n"
          "                       the same clicks replay the same game\n"
          "  --scale N            show every pixel of the game as N x N screen pixels\n"
          "                       (1 to 16; without it the picture fits the screen)\n"
+         "  --host [SERVER]      make a table on SERVER (http:// or https://; without it\n"
+         "                       KESTRATE_SERVER, else " +
+         std::string(kDefaultServer) +
+         ")\n"
+         "                       and play its host's seat; the invite link to hand a\n"
+         "                       friend is printed, put on the clipboard and shown in\n"
+         "                       the window's title\n"
+         "  --colour red|blue|random  the host's seat (red when left out)\n"
+         "  --online LINK        play the seat of a host or invite link, or watch a\n"
+         "                       watch link (a kestrate: link does the same)\n"
          "  --reset-settings     forget the choices remembered from the menu (the\n"
          "                       opponent, the level, full screen)\n"
          "  --help               show this help and end\n"

@@ -7,21 +7,36 @@
 #include <string>
 #include <vector>
 
+#include "engine/levels.h"
+#include "net/link.h"
+
 namespace app {
 
 enum class Colour { Red, Blue };
+// The seat a host asks for at a new table.
+enum class HostColour { Red, Blue, Random };
 
 constexpr int kLowestLevel = 1;
-constexpr int kHighestLevel = 5;
-constexpr int kDefaultLevel = 3;
+constexpr int kHighestLevel = engine::kLevels;
+constexpr int kDefaultLevel = engine::kDefaultLevel;
+
+// Where --host makes its table when neither the command line nor
+// KESTRATE_SERVER names a server (the project has no domain of its own yet).
+constexpr const char* kDefaultServer = "https://kestrate.invalid/";
 
 struct Options {
   std::optional<Colour> computer;  // none: two people play, as without options
   int level = kDefaultLevel;
   std::optional<std::uint64_t> seed;  // none: the computer's variety differs from run to run
   std::optional<int> scale;           // a whole display factor; none: the picture fits the screen
-  bool level_given = false;           // --level was on the command line
-  bool reset_settings = false;        // forget the choices remembered from the menu
+  // Online: the seat of a link (--online, or a kestrate: link), or a new table
+  // on a server (--host; without a server named, the default one).
+  std::optional<net::Link> online;
+  bool host = false;
+  std::optional<net::Server> host_server;
+  HostColour host_colour = HostColour::Red;
+  bool level_given = false;     // --level was on the command line
+  bool reset_settings = false;  // forget the choices remembered from the menu
 };
 
 struct CommandLine {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/online_play.h"
 #include "app/options.h"
 #include "app/play.h"
 #include "platform/display_scale.h"
@@ -39,6 +40,7 @@ int run_program(int argc, char** argv) {
       break;
   }
   if (line.options.scale) plat::force_display_scale(*line.options.scale);
+  if (line.options.host || line.options.online) return play_online(line.options, name);
   return play(line.options, name);
 }
 

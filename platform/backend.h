@@ -80,6 +80,9 @@ class Backend {
   virtual int message_box(bool owned, const char* text, const char* caption, BoxButtons buttons,
                           BoxIcon icon) = 0;
 
+  // Puts text on the clipboard (platform/clipboard.h); false where there is none.
+  virtual bool set_clipboard_text(const char* /*text*/) { return false; }
+
   // Whether counted pauses are paced to the emulated machine speed.
   virtual bool paced_pauses() = 0;
   // Whether an unpaced pause still counts (as fast as it can) or is skipped.

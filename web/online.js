@@ -110,7 +110,23 @@
   const inviteBox = document.createElement("div");
   inviteBox.append(invite, copy);
   inviteBox.hidden = true;
-  panel.append(line, inviteBox);
+  // "Open in the desktop game": this seat, with its current key, as a kestrate:
+  // link, which the desktop program's entry registers.
+  // (In a box of its own: a display style on the link would show it hidden.)
+  const desktop = document.createElement("a");
+  desktop.id = "kx-online-desktop";
+  desktop.textContent = "Open in the desktop game";
+  const desktopBox = document.createElement("div");
+  desktopBox.style.cssText = "margin-top:4px;";
+  desktopBox.append(desktop);
+  desktopBox.hidden = true;
+  const desktopLink = () => {
+    const link = window.kxOnline && window.kxOnline.seatLink();
+    desktopBox.hidden = !link;
+    if (link) desktop.href = "kestrate:" + link;
+  };
+  desktop.addEventListener("click", desktopLink);
+  panel.append(line, inviteBox, desktopBox);
 
   function say(text, inviteLink) {
     line.textContent = text;
@@ -121,6 +137,7 @@
       copy.textContent = "Copy the link";
     }
     panel.hidden = false;
+    desktopLink();
   }
 
   const NAMES = {red: "Red", blue: "Blue"};

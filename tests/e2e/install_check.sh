@@ -44,14 +44,19 @@ else
 fi
 # A key of the entry's main group ([Desktop Entry]), or of the group named second.
 key() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/ s/^$1=//p" "$desktop"; }
-expect "Exec names the installed binary" "$(key Exec)" "$(basename "$binary")"
+# It takes a kestrate: link (a page's "Open in the desktop game") as its one argument.
+expect "Exec names the installed binary" "$(key Exec)" "$(basename "$binary") %u"
+expect "the link type it opens" "$(key MimeType)" "x-scheme-handler/kestrate;"
 expect "the action to play against the computer" \
   "$(key Actions) / $(key Name 'Desktop Action computer') / $(key Exec 'Desktop Action computer')" \
-  "computer;computer-red;computer-strongest; / Play against the computer / $(basename "$binary") --computer blue --level 3"
+  "computer;computer-red;computer-strongest;online; / Play against the computer / $(basename "$binary") --computer blue --level 3"
 expect "the action to play against the computer as Red" \
   "$(key Exec 'Desktop Action computer-red')" "$(basename "$binary") --computer red --level 3"
 expect "the action to play against the strongest computer" \
   "$(key Exec 'Desktop Action computer-strongest')" "$(basename "$binary") --computer blue --level 5"
+expect "the action to play a friend online" \
+  "$(key Name 'Desktop Action online') / $(key Exec 'Desktop Action online')" \
+  "Play a friend online / $(basename "$binary") --host"
 expect "Icon names the installed icon" "$(key Icon)" "$(basename "$icon" .svg)"
 expect "StartupWMClass is the window's class" "$(key StartupWMClass)" MyGui
 expect "a game" "$(key Categories | tr ';' '\n' | grep -cx Game)" 1

@@ -1,0 +1,35 @@
+// The title's words for each standing.
+
+#include "app/online_title.h"
+
+namespace app {
+namespace {
+
+constexpr const char* kName = "Kestrate X";
+
+std::string with(const std::string& what) { return std::string(kName) + " - " + what; }
+
+}  // namespace
+
+std::string online_title(const Standing& standing) {
+  if (!standing.connected) {
+    return with((standing.ever_connected ? "reconnecting to " : "connecting to ") +
+                standing.server);
+  }
+  if (standing.watching) return with("watching online");
+  const std::string theirs = standing.mine_red ? "Blue" : "Red";
+  switch (standing.other) {
+    case Standing::Friend::Open:
+      return with(standing.invite.empty() ? "waiting for " + theirs + " to join"
+                                          : "invite: " + standing.invite);
+    case Standing::Friend::Away:
+      return with(theirs + " is away, waiting");
+    case Standing::Friend::Here:
+      break;
+  }
+  // Against whom, as one says "playing Blue": the friend's colour, as in the
+  // lines before and after it.
+  return with("playing " + theirs + " online");
+}
+
+}  // namespace app

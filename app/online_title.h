@@ -1,0 +1,21 @@
+// The window's title while playing online: where the table stands, in the
+// words a player reads at a glance (the invite to hand out, who is away).
+#pragma once
+
+#include <string>
+
+namespace app {
+
+// The window's title for a seat's standing (outside the game's picture).
+struct Standing {
+  bool ever_connected = false;
+  bool connected = false;
+  bool watching = false;
+  bool mine_red = true;  // the seat's colour (when not watching)
+  enum class Friend { Open, Here, Away } other = Friend::Open;
+  std::string invite;  // the invite link to hand out, "" when this run has none
+  std::string server;  // the server's address, for the lines without a table yet
+};
+std::string online_title(const Standing& standing);
+
+}  // namespace app
