@@ -233,7 +233,12 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
         beast::get_lowest_layer(self->ws_).socket().close();
         return;
       }
-      self->ws_.async_ping({}, [self](beast::error_code) {});
+      // A ping still waiting behind a blocked write is enough: a second one
+      // would take its place in the stream and its handler would never run.
+      if (!self->ping_pending_) {
+        self->ping_pending_ = true;
+        self->ws_.async_ping({}, [self](beast::error_code) { self->ping_pending_ = false; });
+      }
       self->schedule_ping();
     });
   }
@@ -256,6 +261,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
   RateWindow rate_;
   Clock::time_point last_heard_ = Clock::now();
   bool accepted_ = false, closing_ = false, finished_ = false, registered_ = false;
+  bool ping_pending_ = false;
 };
 
 // ---------------------------------------------------------------------------
