@@ -54,9 +54,7 @@ std::string AddressOf(const tcp::socket& socket) {
   boost::system::error_code ec;
   const tcp::endpoint peer = socket.remote_endpoint(ec);
   if (ec) return "unknown";
-  net::ip::address a = peer.address();
-  if (a.is_v6() && a.to_v6().is_v4_mapped()) a = a.to_v6().to_v4();
-  return a.to_string();
+  return address_key(peer.address());
 }
 
 // The scheme, host and port of a URL ("http://host:port"), for Origin checks.
@@ -411,6 +409,14 @@ class Listener : public std::enable_shared_from_this<Listener>, public Connectio
 };
 
 }  // namespace
+
+std::string address_key(net::ip::address a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped()) a = a.to_v6().to_v4();
+  if (a.is_v4()) return a.to_string();
+  net::ip::address_v6::bytes_type b = a.to_v6().to_bytes();
+  std::fill(b.begin() + 8, b.end(), 0);
+  return net::ip::address_v6(b).to_string() + "/64";
+}
 
 void start_http_session(Context& ctx, tcp::socket socket) {
   std::make_shared<HttpSession>(ctx, std::move(socket))->run();
