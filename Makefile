@@ -9,7 +9,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR     ?=
 CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan tsan deps bench bench-compare fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament strength
+.PHONY: play test build asan tsan deps bench bench-compare load fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament strength
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -63,6 +63,12 @@ bench: deps build
 	@if [ -x $(BUILD)/bench/first_paint ]; then \
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
+
+# The load tool against this machine's own servers: one on SQLite, then three
+# on PostgreSQL behind haproxy with one killed (not a test; see tools/load-run
+# for its knobs: LOAD_TABLES, LOAD_RATE, LOAD_SECONDS).
+load: deps build
+	tools/load-run $(BUILD)
 
 # The paint benchmarks of another commit (REV=...) beside today's, compared in
 # one run on one pinned core (tools/bench-compare; not part of the tests).
@@ -149,12 +155,15 @@ web-bench: web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	node tools/web-bench.js web 10
 
-# The Debian package, kestrate_VERSION_ARCH.deb here, built in $(DEB_BUILD)
-# and checked by lintian.
+# The Debian packages, kestrate_VERSION_ARCH.deb and the server's
+# kestrate-server_VERSION_ARCH.deb (with the browser build) here, built in
+# $(DEB_BUILD) and checked by lintian; the server's unit by systemd-analyze.
 DEB_BUILD ?= build-deb
-deb:
+deb: web
 	@tools/install-deps deb
-	@deb=$$(tools/make-deb $(DEB_BUILD) $(CURDIR)) && echo "built $$deb" && lintian --fail-on error "$$deb"
+	@for kind in "" --server; do deb=$$(tools/make-deb $$kind $(DEB_BUILD) $(CURDIR)) && \
+	  echo "built $$deb" && lintian --fail-on error "$$deb" || exit 1; done
+	@tools/verify-unit $(DEB_BUILD)/package/debian/kestrate-server
 
 # Removes what `cmake --install $(BUILD) --prefix $(PREFIX)` installed, by the
 # list its install rules give for that prefix (also after an install from
@@ -175,4 +184,4 @@ format-check:
 	tools/check-format
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/kestrate-think.js web/kestrate-think.wasm web/sw.js web/icons
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb kestrate-server_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/kestrate-think.js web/kestrate-think.wasm web/sw.js web/icons
