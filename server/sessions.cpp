@@ -63,9 +63,7 @@ std::string AddressOf(const tcp::socket& socket) {
   boost::system::error_code ec;
   const tcp::endpoint peer = socket.remote_endpoint(ec);
   if (ec) return "unknown";
-  net::ip::address a = peer.address();
-  if (a.is_v6() && a.to_v6().is_v4_mapped()) a = a.to_v6().to_v4();
-  return a.to_string();
+  return address_key(peer.address());
 }
 
 // The scheme, host and port of a URL ("http://host:port"), for Origin checks.
@@ -249,7 +247,12 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
         beast::get_lowest_layer(self->ws_).socket().close();
         return;
       }
-      self->ws_.async_ping({}, [self](beast::error_code) {});
+      // A ping still waiting behind a blocked write is enough: a second one
+      // would take its place in the stream and its handler would never run.
+      if (!self->ping_pending_) {
+        self->ping_pending_ = true;
+        self->ws_.async_ping({}, [self](beast::error_code) { self->ping_pending_ = false; });
+      }
       self->schedule_ping();
     });
   }
@@ -272,6 +275,7 @@ class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
   RateWindow rate_;
   Clock::time_point last_heard_ = Clock::now();
   bool accepted_ = false, closing_ = false, finished_ = false, registered_ = false;
+  bool ping_pending_ = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -449,6 +453,14 @@ class Listener : public std::enable_shared_from_this<Listener>, public Connectio
 };
 
 }  // namespace
+
+std::string address_key(net::ip::address a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped()) a = a.to_v6().to_v4();
+  if (a.is_v4()) return a.to_string();
+  net::ip::address_v6::bytes_type b = a.to_v6().to_bytes();
+  std::fill(b.begin() + 8, b.end(), 0);
+  return net::ip::address_v6(b).to_string() + "/64";
+}
 
 void start_http_session(Context& ctx, tcp::socket socket) {
   if (ctx.tls)

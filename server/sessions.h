@@ -26,4 +26,9 @@ void stop_serving(Context& ctx);
 // while the connection lives.
 void start_http_session(Context& ctx, boost::asio::ip::tcp::socket socket);
 
+// What a peer's limits are counted against: an IPv4 address, or the /64 an
+// IPv6 address is in (one host is given a whole /64 and picks addresses in it
+// at will).
+std::string address_key(boost::asio::ip::address a);
+
 }  // namespace server

@@ -11,6 +11,7 @@
 #include "server/hub.h"
 #include "server/memory_store.h"
 #include "server/secrets.h"
+#include "server/sessions.h"
 
 namespace {
 
@@ -184,3 +185,17 @@ TEST_F(BatchTest, ABatchTheStoreCannotCommitChangesNothing) {
 }
 
 }  // namespace
+
+// An IPv6 host holds a whole /64: its addresses there count as one, or every
+// per-address limit is one new address away.
+TEST(AddressKey, AnIpv6HostIsItsSlash64) {
+  const auto key = [](const char* a) {
+    return server::address_key(boost::asio::ip::make_address(a));
+  };
+  EXPECT_EQ(key("2001:db8:1:2::1"), key("2001:db8:1:2:ffff:abcd:1234:5678"));
+  EXPECT_NE(key("2001:db8:1:2::1"), key("2001:db8:1:3::1"));
+  EXPECT_EQ(key("2001:db8:1:2::1"), "2001:db8:1:2::/64");
+  EXPECT_EQ(key("::ffff:192.0.2.7"), "192.0.2.7");
+  EXPECT_EQ(key("192.0.2.7"), "192.0.2.7");
+  EXPECT_NE(key("192.0.2.7"), key("192.0.2.8"));
+}

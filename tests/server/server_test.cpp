@@ -359,6 +359,35 @@ TEST_F(ServerTest, ASilentSocketAndASlowRequestAreClosed) {
   EXPECT_NE(log.find("came too slowly"), std::string::npos) << log;
 }
 
+// A client that sends but reads nothing keeps the server's writes waiting;
+// the pings due meanwhile must not pile up on one another, and once it is
+// closed its place among its address's sockets is free again.
+TEST_F(ServerTest, AClientThatReadsNothingLeavesNoSocketBehind) {
+  Start({"--ping-seconds", "1", "--silent-seconds", "3", "--sockets-per-address", "2",
+         "--frames-per-second", "1000000"});
+  namespace net = boost::asio;
+  namespace websocket = boost::beast::websocket;
+  const Table t = Create(*server);
+  {
+    net::io_context io;
+    net::ip::tcp::socket socket(io);
+    socket.open(net::ip::tcp::v4());
+    socket.set_option(net::socket_base::receive_buffer_size(1));
+    socket.connect({net::ip::make_address("127.0.0.1"), server->port()});
+    websocket::stream<net::ip::tcp::socket> deaf(std::move(socket));
+    deaf.handshake("127.0.0.1", "/ws");
+    // Each is answered with an error frame (naming the field) that it never reads.
+    const std::string frame = "{\"type\": \"hello\", \"" + std::string(3000, 'x') + "\": 1}";
+    for (int i = 0; i < 900; i++) deaf.write(net::buffer(frame));
+    std::this_thread::sleep_for(4s);
+  }
+  std::this_thread::sleep_for(500ms);
+  WsClient a(server->port()), b(server->port());
+  EXPECT_NO_THROW(b.join(t.game, std::nullopt)) << "not too_many: the deaf socket is gone";
+  const std::string log = server->log();
+  EXPECT_NE(log.find("silent after a ping"), std::string::npos) << log.substr(log.size() - 1500);
+}
+
 TEST_F(ServerTest, FilesOnlyFromTheWebFolderWithTheirTypesAndCaching) {
   const fs::path web = folder.path / "web";
   fs::create_directories(web / "icons");
