@@ -19,6 +19,7 @@ struct Choices {
   bool full_screen = false;
   bool change_waits = false;  // a new opponent plays only from the next round
   bool online = false;        // playing a friend online is on offer
+  bool playing_online = false;  // the run plays a friend online: no opponent or level to choose
 };
 
 struct Item {
