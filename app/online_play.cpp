@@ -5,8 +5,8 @@
 
 #include "app/online_play.h"
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,8 +19,8 @@
 #include "app/online_title.h"
 #include "gui/GUI_BOT.h"
 #include "net/create_table.h"
-#include "platform/backend.h"
 #include "net/socket_client.h"
+#include "platform/backend.h"
 #include "platform/clipboard.h"
 #include "platform/input_hooks.h"
 #include "platform/platform.h"
@@ -254,9 +254,10 @@ void host_from_menu(const std::string& program) {
     failed(program, error);
     return;
   }
-  const std::string ask = "Play a friend online?\n\nThis game ends, and Kestrate X starts again "
-                          "at a new table on " +
-                          server->url() + ", with an invite link to hand your friend.";
+  const std::string ask =
+      "Play a friend online?\n\nThis game ends, and Kestrate X starts again "
+      "at a new table on " +
+      server->url() + ", with an invite link to hand your friend.";
   if (plat::message_box(plat::open_window_handle(), ask.c_str(), kBoxCaption,
                         plat::kBoxYesNo | plat::kBoxIconQuestion) != plat::kAnswerYes)
     return;
@@ -290,8 +291,8 @@ void host_from_menu(const std::string& program) {
     }
     const std::string host = table->host.url();
     const std::string invite = table->invite.url();
-    const char* const again[] = {program.c_str(), "--online", host.c_str(), "--invite",
-                                 invite.c_str(), nullptr};
+    const char* const again[] = {program.c_str(), "--online",     host.c_str(),
+                                 "--invite",      invite.c_str(), nullptr};
     std::fflush(stdout);
     std::fflush(stderr);
     execv("/proc/self/exe", const_cast<char* const*>(again));
