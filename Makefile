@@ -1,6 +1,7 @@
 # Kestrate X: `make play` plays, `make test` runs every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 # ON: warnings are errors (make test's builds). Left out, a build keeps what it
@@ -8,7 +9,7 @@ CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 WERROR     ?=
 CMAKE_WERROR = $(if $(WERROR),-DKESTRATE_WERROR=$(WERROR))
 
-.PHONY: play test build asan deps bench fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament
+.PHONY: play test build asan tsan deps bench bench-compare load fuzz clean web web-play serve web-test web-bench deb uninstall format format-check tournament strength
 
 # Only what playing needs: its packages, and the game alone. A tree that
 # make test set up is used as it is; a new one is configured without the
@@ -23,9 +24,10 @@ play:
 # The tests build with warnings as errors; make play's own tree does not, so
 # that a newer compiler's new warning never stops anyone from playing.
 test: WERROR := ON
-test: deps format-check build asan
+test: deps format-check build asan tsan
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
-	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L unit
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS) -L 'unit|sanitized'
+	$(TSAN_TEST) ctest --test-dir $(TSAN_BUILD) --output-on-failure -j$(JOBS) -L 'unit|threads'
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=5 FUZZ_KEEP=0 WERROR=ON
 	$(MAKE) --no-print-directory web-test
 
@@ -43,6 +45,16 @@ asan:
 	  $(CMAKE_WERROR) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# The threads under ThreadSanitizer: the computer player's tests, the fatal
+# ends' and the game against the computer end to end. Only what they need is
+# built, so the tree's other tests show as not built and are not run.
+TSAN_TARGETS := test_player test_platform kestrate kestrate_computer_reference xwd_pixel xwd_region
+TSAN_TEST = TSAN_OPTIONS=suppressions=$(CURDIR)/tests/tsan.supp
+tsan:
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRATE_TSAN=ON -DKESTRATE_BENCH=OFF \
+	  $(CMAKE_WERROR) >/dev/null
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target $(TSAN_TARGETS)
+
 bench: deps build
 	$(BUILD)/bench/kestrate_bench
 	$(BUILD)/bench/kestrate_engine_bench
@@ -52,11 +64,37 @@ bench: deps build
 	  bench/startup.sh $(BUILD)/kestrate $(BUILD)/bench/first_paint 10; \
 	  status=$$?; [ $$status -eq 0 ] || [ $$status -eq 77 ]; fi
 
+# The load tool against this machine's own servers: one on SQLite, then three
+# on PostgreSQL behind haproxy with one killed (not a test; see tools/load-run
+# for its knobs: LOAD_TABLES, LOAD_RATE, LOAD_SECONDS).
+load: deps build
+	tools/load-run $(BUILD)
+
+# The paint benchmarks of another commit (REV=...) beside today's, compared in
+# one run on one pinned core (tools/bench-compare; not part of the tests).
+# REV reaches the script through the environment, never through the shell's
+# parsing of the recipe.
+bench-compare: export REV := $(REV)
+bench-compare:
+	@[ -n "$$REV" ] || { echo "usage: make bench-compare REV=<commit>" >&2; exit 2; }
+	@tools/install-deps bench
+	@$(MAKE) --no-print-directory build
+	tools/bench-compare "$$REV" $(BUILD)
+
 # The engine's levels against each other and a greedy player (not a test; about
 # 15 minutes on 15 cores). TOURNAMENT_ARGS: e.g. --threads 8 --games 50.
 TOURNAMENT_ARGS ?=
 tournament: build
 	$(BUILD)/kestrate-tournament $(TOURNAMENT_ARGS)
+
+# This tree's engine against another commit's, built beside it (not a test).
+# STRENGTH_ARGS: how they play and for how long, by default level 5 with a
+# sequential test for a gain of 10 Elo, on 6 threads.
+REV ?=
+STRENGTH_ARGS ?= --go "level 5" --games 1000 --threads 6 --sprt 0 10 0.05 0.05
+strength: build
+	@[ -n "$(REV)" ] || { echo "make strength REV=<commit>" >&2; exit 2; }
+	tools/strength $(BUILD) $(REV) $(STRENGTH_ARGS)
 
 # The fuzz targets (clang, libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer),
 # each run FUZZ_SECONDS on its kept corpus in fuzz/corpus/; what breaks them goes
@@ -117,12 +155,15 @@ web-bench: web
 	@[ web-tests/node_modules/.package-lock.json -nt web-tests/package-lock.json ] || (cd web-tests && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund)
 	node tools/web-bench.js web 10
 
-# The Debian package, kestrate_VERSION_ARCH.deb here, built in $(DEB_BUILD)
-# and checked by lintian.
+# The Debian packages, kestrate_VERSION_ARCH.deb and the server's
+# kestrate-server_VERSION_ARCH.deb (with the browser build) here, built in
+# $(DEB_BUILD) and checked by lintian; the server's unit by systemd-analyze.
 DEB_BUILD ?= build-deb
-deb:
+deb: web
 	@tools/install-deps deb
-	@deb=$$(tools/make-deb $(DEB_BUILD) $(CURDIR)) && echo "built $$deb" && lintian --fail-on error "$$deb"
+	@for kind in "" --server; do deb=$$(tools/make-deb $$kind $(DEB_BUILD) $(CURDIR)) && \
+	  echo "built $$deb" && lintian --fail-on error "$$deb" || exit 1; done
+	@tools/verify-unit $(DEB_BUILD)/package/debian/kestrate-server
 
 # Removes what `cmake --install $(BUILD) --prefix $(PREFIX)` installed, by the
 # list its install rules give for that prefix (also after an install from
@@ -143,4 +184,4 @@ format-check:
 	tools/check-format
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/kestrate-think.js web/kestrate-think.wasm web/sw.js web/icons
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) kestrate_*.deb kestrate-server_*.deb build-web web/index.html web/kestrate.js web/kestrate.wasm web/kestrate-think.js web/kestrate-think.wasm web/sw.js web/icons

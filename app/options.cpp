@@ -82,7 +82,8 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
       std::uint64_t level = 0;
       if (!parse_whole_number(value, kLowestLevel, kHighestLevel, &level)) {
-        return Failed("option '--level' takes a level from 1 to 5, not '" + value + "'");
+        return Failed("option '--level' takes a level from " + std::to_string(kLowestLevel) +
+                      " to " + std::to_string(kHighestLevel) + ", not '" + value + "'");
       }
       line.options.level = static_cast<int>(level);
       level_given = true;
@@ -216,8 +217,9 @@ CommandLine parse_forgiving(int argc, const char* const* argv, std::vector<std::
 }
 
 std::string usage(const std::string& program) {
-  return "Usage: " + program +
-         " [--computer red|blue [--level 1-5] [--seed N]] [--scale N]\n"
+  const std::string levels = std::to_string(kLowestLevel) + "-" + std::to_string(kHighestLevel);
+  return "Usage: " + program + " [--computer red|blue [--level " + levels +
+         "] [--seed N]] [--scale N]\n"
          "       " +
          program +
          " --reset-settings [options]\n"
@@ -233,7 +235,9 @@ std::string usage(const std::string& program) {
          "Kestrate X, a board game for two players at one mouse.\n"
          "\n"
          "  --computer red|blue  the computer plays that colour, you the other\n"
-         "  --level 1-5          how far ahead the computer looks (3 when left out)\n"
+         "  --level " +
+         levels + "          how far ahead the computer looks (" + std::to_string(kDefaultLevel) +
+         " when left out)\n"
          "  --seed N             the computer's choice among equal moves follows N, so that\n"
          "                       the same clicks replay the same game\n"
          "  --scale N            show every pixel of the game as N x N screen pixels\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/levels.h"
 #include "net/link.h"
 
 namespace app {
@@ -16,8 +17,8 @@ enum class Colour { Red, Blue };
 enum class HostColour { Red, Blue, Random };
 
 constexpr int kLowestLevel = 1;
-constexpr int kHighestLevel = 5;
-constexpr int kDefaultLevel = 3;
+constexpr int kHighestLevel = engine::kLevels;
+constexpr int kDefaultLevel = engine::kDefaultLevel;
 
 // Where --host makes its table when neither the command line nor
 // KESTRATE_SERVER names a server (the project has no domain of its own yet).

@@ -24,6 +24,17 @@ void stop_at_exit() {
   g_running = nullptr;
 }
 
+// The loop runs its observers from a copy of their list, so the flag that
+// makes the registration once lives here, not in the observer: a flag on the
+// copy would register one more handler every pass.
+bool g_stop_registered = false;
+
+void register_stop_once() {
+  if (g_stop_registered) return;
+  g_stop_registered = true;
+  std::atexit(stop_at_exit);
+}
+
 std::unique_ptr<player::ComputerPlayer> make_computer(const Opponent& o) {
   if (!o.computer) return nullptr;
   const engine::Side side = *o.computer == Colour::Blue ? engine::Side::Blue : engine::Side::Red;
@@ -53,12 +64,8 @@ void Session::start() {
   if (started_) return;
   started_ = true;
   g_running = this;
-  bool registered = false;
-  plat::add_idle_observer([this, registered]() mutable {
-    if (!registered) {
-      registered = true;
-      std::atexit(stop_at_exit);
-    }
+  plat::add_idle_observer([this] {
+    register_stop_once();
     on_idle();
   });
   plat::add_input_filter(

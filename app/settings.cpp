@@ -11,6 +11,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/NUMBER.h"
+
 namespace app {
 namespace {
 
@@ -41,9 +43,9 @@ bool parse_line(const std::string& name, const std::string& value, Settings* s, 
                   "opponent '" + value + "' is none of two-players, computer-blue, computer-red");
     }
   } else if (name == "level") {
-    if (value.size() != 1 || value[0] < '0' + kLowestLevel || value[0] > '0' + kHighestLevel)
-      return fail(why, "level '" + value + "' is not 1 to 5");
-    s->level = value[0] - '0';
+    if (!ReadDecimal(value, kLowestLevel, kHighestLevel, &s->level))
+      return fail(why, "level '" + value + "' is not " + std::to_string(kLowestLevel) + " to " +
+                           std::to_string(kHighestLevel));
   } else if (name == "full-screen") {
     if (value != "yes" && value != "no")
       return fail(why, "full-screen '" + value + "' is not yes or no");

@@ -6,9 +6,13 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/levels.h"
 
 namespace engine {
 
@@ -67,27 +71,48 @@ Position final_board(const Position& p);
 
 // The number of move sequences of `depth` moves from p; a finished game has none.
 std::uint64_t perft(const Position& p, int depth);
-
-struct Limits {
-  int depth = 64;           // full plies
-  int movetime_ms = 1000;   // a cap on the think time; 0 or less: none
-  std::uint64_t nodes = 0;  // a cap on the nodes searched; 0: none
-  int randomness = 0;       // root moves get a seeded bonus of 0..randomness score units
-  std::uint64_t seed = 0;   // for the randomness: the same seed, the same choice
+// The same count for a caller that must be able to stop it and must not see
+// it wrap: stopped when *stop becomes true, and overflowed where the count
+// would pass 64 bits.
+struct PerftCount {
+  enum class End { Counted, Stopped, Overflowed };
+  End end = End::Counted;
+  std::uint64_t count = 0;  // for Counted
 };
-constexpr int kLevels = 5;
-Limits limits_for_level(int level);  // 1..5; out of range is clamped
+PerftCount perft_bounded(const Position& p, int depth, const std::atomic<bool>& stop);
+
+// What a caller asks of one search: every cap that applies, in one place.
+// The search turns movetime_ms into its deadline; nothing else reads a clock.
+struct Limits {
+  int depth = kUnlimitedDepth;  // full plies
+  int movetime_ms = 1000;       // a cap on the think time; 0 or less: none
+  std::uint64_t nodes = 0;      // a cap on the nodes searched; 0: none
+  int randomness = 0;           // root moves get a seeded bonus of 0..randomness score units
+  std::uint64_t seed = 0;       // for the randomness: the same seed, the same choice
+};
+// The caps of a level (levels.h), its time cap included; seed 0. Out of range is clamped.
+Limits limits_for_level(int level);
+// The limits a player asks a level for. With a seed the search runs without
+// a clock, bounded by depth and nodes alone, so that the same seed plays the
+// same move on any machine at any load; without one, a fresh seed each call
+// and the level's time cap.
+Limits play_limits(int level, std::optional<std::uint64_t> seed);
 
 // Score units: a piece is worth kPiece; a won game kWin less the plies to it.
 constexpr int kPiece = 100;
 constexpr int kWin = 1000000;
+// Scores this far from zero are proven wins or losses.
+constexpr int kProven = kWin - 1000;
 
 struct SearchResult {
   Move best;
   int score = 0;  // from the side to move's view
   int depth = 0;  // the deepest full iteration finished
   std::uint64_t nodes = 0;
+  std::vector<Move> line;  // the expected moves from the root, best first (as far as known)
 };
+// Told of each finished iteration, on the thinking thread: for a watcher.
+using SearchProgress = std::function<void(const SearchResult&)>;
 
 class Searcher {
  public:
@@ -106,7 +131,8 @@ class Searcher {
   // Stops early when *stop becomes true (checked often); returns the best
   // move found so far (none() only when the side to move has no move).
   SearchResult think(const Position& p, const Limits& limits,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr,
+                     const SearchProgress& progress = nullptr);
 
  private:
   struct Impl;

@@ -74,4 +74,38 @@ std::uint64_t perft(const Position& p, int depth) {
   return n;
 }
 
+namespace {
+
+// Near the leaves the count is the plain perft's; above them each move is
+// checked for a stop and each sum for a wrap.
+constexpr int kPlainBelow = 5;
+
+bool perft_checked(const Position& p, int depth, const std::atomic<bool>& stop, PerftCount* total) {
+  if (depth <= kPlainBelow) {
+    if (__builtin_add_overflow(total->count, perft(p, depth), &total->count))
+      total->end = PerftCount::End::Overflowed;
+    return total->end == PerftCount::End::Counted;
+  }
+  bool going = true;
+  for_each_move(p, [&](const Move& m) {
+    if (!going) return;
+    if (stop.load(std::memory_order_relaxed)) {
+      total->end = PerftCount::End::Stopped;
+      going = false;
+      return;
+    }
+    going = perft_checked(play_unchecked(p, m), depth - 1, stop, total);
+  });
+  return going;
+}
+
+}  // namespace
+
+PerftCount perft_bounded(const Position& p, int depth, const std::atomic<bool>& stop) {
+  PerftCount total;
+  perft_checked(p, depth, stop, &total);
+  if (total.end != PerftCount::End::Counted) total.count = 0;
+  return total;
+}
+
 }  // namespace engine

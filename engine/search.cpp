@@ -7,12 +7,16 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <vector>
 
 #include "engine/bitboard.h"
 #include "engine/engine.h"
 #include "engine/evaluate.h"
+#include "engine/random.h"
 #include "engine/rules_inline.h"
+#include "engine/solver.h"
 #include "engine/table.h"
 
 namespace engine {
@@ -26,15 +30,59 @@ using Clock = std::chrono::steady_clock;
 constexpr int kInfinity = kWin + 1;
 constexpr int kMaxPly = 128;
 constexpr int kMaxMoves = 320;  // 64 step targets and at most 4 jumps per empty cell
-// Scores this close to kWin are proven wins or losses.
-constexpr int kProven = kWin - 1000;
 
-std::uint64_t splitmix(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
+// Move ordering: the table's move, then the two killers, then by the pieces a
+// move gains, ties broken by the history of cut-offs (capped below one piece).
+constexpr int kOrderTableMove = 1 << 30;
+constexpr int kOrderKiller = 1 << 29;  // the first killer one above the second
+constexpr int kOrderGainShift = 20;
+constexpr int kOrderHistoryCap = (1 << kOrderGainShift) - 1;
+
+// Late-move reductions: from this depth and move number on, a move that gains
+// at most one piece is searched a ply shallower first, two from the second threshold.
+constexpr int kReduceMinDepth = 3;
+constexpr int kReduceFromMove = 4;
+constexpr int kReduceTwiceFromMove = 12;
+constexpr int kQuietBelow = 2 << kOrderGainShift;
+
+constexpr int kRepetitionMargin = kPiece;
+
+// Plies of jumps in a row before a standing starts to fade, and how many more
+// until it is worth nothing.
+constexpr int kFreeJumps = 8;
+constexpr int kJumpsToNothing = 64;
+
+// The exact endgame is tried from this many empty cells down, with this
+// share of the node cap (the rest is left for the search if it does not finish).
+constexpr int kExactEmpties = 10;
+constexpr std::uint64_t kExactShareOfNodes = 2;
+constexpr std::uint64_t kExactNodesPerMs = 1000;  // about a third of the search's speed
+constexpr std::uint64_t kExactBudgetWithoutCaps = 1ULL << 32;
+
+// How often the budget is looked at: every this many nodes (a power of two).
+constexpr std::uint64_t kBudgetCheckNodes = 1024;
+
+// The one place where a movetime becomes a deadline: a hard end inside an
+// iteration, and a softer one for starting the next, which takes a few times
+// the last one, so that past half the time it would not finish.
+class Deadline {
+ public:
+  void start(int movetime_ms) {
+    movetime_ms_ = movetime_ms;
+    started_ = Clock::now();
+  }
+  bool passed() const { return movetime_ms_ > 0 && elapsed_ms() >= movetime_ms_; }
+  bool no_time_for_next_iteration() const {
+    return movetime_ms_ > 0 && elapsed_ms() * 2 >= movetime_ms_;
+  }
+
+ private:
+  std::int64_t elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+  }
+  int movetime_ms_ = 0;
+  Clock::time_point started_;
+};
 
 struct ScoredMove {
   Move move;
@@ -50,13 +98,14 @@ struct Searcher::Impl {
   Table table;
   // The moves of each ply, here rather than on the stack, which is small in a browser.
   std::vector<ScoredMove> move_lists;
-  std::vector<std::uint64_t> history_keys;  // the game before the root, oldest first
+  std::vector<Position> history_positions;  // the game before the root, oldest first
+  std::vector<std::uint64_t> history_keys;
   std::vector<int> history_pieces;
 
   // Per think.
   Limits limits;
   const std::atomic<bool>* stop = nullptr;
-  Clock::time_point started;
+  Deadline deadline;
   std::uint64_t nodes = 0;
   bool aborted = false;
   Move killers[kMaxPly][2];
@@ -68,12 +117,7 @@ struct Searcher::Impl {
   bool out_of_budget() {
     if (stop && stop->load(std::memory_order_relaxed)) return true;
     if (limits.nodes > 0 && nodes >= limits.nodes) return true;
-    if (limits.movetime_ms > 0 && elapsed_ms() >= limits.movetime_ms) return true;
-    return false;
-  }
-
-  std::int64_t elapsed_ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    return deadline.passed();
   }
 
   // A position met before with the same pieces on the board is a repetition;
@@ -94,12 +138,34 @@ struct Searcher::Impl {
     return false;
   }
 
+  // The plies since the last step (only a step changes the number of pieces),
+  // along the line and back into the game.
+  int jump_run(int ply) const {
+    const int pieces = path_pieces[ply];
+    int run = 0;
+    for (int k = ply - 1; k >= 0 && path_pieces[k] == pieces; k--) run++;
+    if (run < ply) return run;
+    for (int k = static_cast<int>(history_pieces.size()) - 1; k >= 0 && history_pieces[k] == pieces;
+         k--)
+      run++;
+    return run;
+  }
+
+  // A standing that only jumps keep is worth less the longer they go on, so
+  // that the side ahead fills cells rather than move round for ever.
+  static int without_progress(int score, int run) {
+    if (run <= kFreeJumps) return score;
+    const int left = std::max(0, kJumpsToNothing - (run - kFreeJumps));
+    return score * left / kJumpsToNothing;
+  }
+
   int order_of(const Position& p, const Move& m, const Move& table_move, int ply) const {
-    if (m == table_move) return 1 << 30;
-    if (m == killers[ply][0]) return (1 << 29) + 1;
-    if (m == killers[ply][1]) return 1 << 29;
+    if (m == table_move) return kOrderTableMove;
+    if (m == killers[ply][0]) return kOrderKiller + 1;
+    if (m == killers[ply][1]) return kOrderKiller;
     const int gained = count(kAround[m.to] & waiter(p)) + (m.jump ? 0 : 1);
-    return (gained << 20) + std::min(history[m.jump][m.jump ? m.from : 0][m.to], (1 << 20) - 1);
+    return (gained << kOrderGainShift) +
+           std::min(history[m.jump][m.jump ? m.from : 0][m.to], kOrderHistoryCap);
   }
 
   int generate(const Position& p, const Move& table_move, int ply, ScoredMove* out) const {
@@ -115,6 +181,16 @@ struct Searcher::Impl {
     std::swap(moves[from], moves[best]);
   }
 
+  // The game has no draw: a position met again is worth its standing, less
+  // kRepetitionMargin to the side ahead, so that the side ahead makes
+  // progress rather than go round, and the side behind gains little by it.
+  static int repetition_score(const Position& p) {
+    const int e = evaluate(p);
+    return e > kRepetitionMargin    ? e - kRepetitionMargin
+           : e < -kRepetitionMargin ? e + kRepetitionMargin
+                                    : 0;
+  }
+
   // The end of the game from the mover's view, for a position without moves.
   static int terminal_score(const Position& p, int ply) {
     return outcome(p) == (p.to_move == Side::Red ? Outcome::RedWins : Outcome::BlueWins)
@@ -123,14 +199,14 @@ struct Searcher::Impl {
   }
 
   int search(const Position& p, int depth, int alpha, int beta, int ply) {
-    if ((++nodes & 1023) == 0 && out_of_budget()) aborted = true;
+    if ((++nodes & (kBudgetCheckNodes - 1)) == 0 && out_of_budget()) aborted = true;
     if (aborted) return 0;
 
     path_keys[ply] = position_key(p);
     path_pieces[ply] = count(p.red | p.blue);
-    if (ply > 0 && repeated(ply)) return 0;
+    if (ply > 0 && repeated(ply)) return repetition_score(p);
     if (!has_move(p)) return terminal_score(p, ply);
-    if (depth <= 0 || ply >= kMaxPly) return evaluate(p);
+    if (depth <= 0 || ply >= kMaxPly) return without_progress(evaluate(p), jump_run(ply));
 
     const int alpha_in = alpha;
     Move table_move;
@@ -158,8 +234,10 @@ struct Searcher::Impl {
         s = -search(child, depth - 1, -beta, -alpha, ply + 1);
       } else {
         // Late moves that gain little are searched shallower first.
-        const bool quiet = moves[k].order < (2 << 20);  // gains at most one piece
-        const int reduce = (depth >= 3 && k >= 4 && quiet) ? 1 + (k >= 12) : 0;
+        const bool quiet = moves[k].order < kQuietBelow;
+        const int reduce = (depth >= kReduceMinDepth && k >= kReduceFromMove && quiet)
+                               ? 1 + (k >= kReduceTwiceFromMove)
+                               : 0;
         s = -search(child, depth - 1 - reduce, -alpha - 1, -alpha, ply + 1);
         if (s > alpha && reduce > 0) s = -search(child, depth - 1, -alpha - 1, -alpha, ply + 1);
         if (s > alpha && s < beta) s = -search(child, depth - 1, -beta, -alpha, ply + 1);
@@ -186,10 +264,53 @@ struct Searcher::Impl {
     return best;
   }
 
-  SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s) {
+  // The best move, then the table's moves after it, for as far as the table
+  // knows them and they are legal (a key may clash).
+  std::vector<Move> expected_line(const Position& root, const Move& best, int length) const {
+    std::vector<Move> line;
+    Position p = root;
+    std::vector<std::uint64_t> seen{position_key(p)};
+    for (Move m = best; !m.none() && static_cast<int>(line.size()) < length;) {
+      line.push_back(m);
+      p = play_unchecked(p, m);
+      const std::uint64_t key = position_key(p);
+      if (std::find(seen.begin(), seen.end(), key) != seen.end()) break;
+      seen.push_back(key);
+      const Table::Entry* e = table.find(key);
+      const Move next = e ? e->move() : Move{};
+      m = Move{};
+      for_each_move(p, [&](const Move& legal) {
+        if (legal == next) m = legal;
+      });
+    }
+    return line;
+  }
+
+  // The exact endgame, within part of the node cap (or of what the time would
+  // buy); false, with its nodes counted, when it does not finish.
+  bool solve_exactly(const Position& root, SearchResult* result, const SearchProgress& progress) {
+    const std::uint64_t budget =
+        limits.nodes > 0         ? limits.nodes / kExactShareOfNodes
+        : limits.movetime_ms > 0 ? static_cast<std::uint64_t>(limits.movetime_ms) * kExactNodesPerMs
+                                 : kExactBudgetWithoutCaps;
+    const Solution s = solve(root, budget, history_positions, stop);
+    nodes += s.nodes;
+    if (!s.solved || s.best.none()) return false;
+    result->best = s.best;
+    const bool wins = s.margin > 0 || (s.margin == 0 && root.to_move == Side::Red);
+    result->score = wins ? kWin : -kWin;
+    result->depth = count(empty_cells(root));
+    result->nodes = nodes;
+    result->line = {s.best};
+    if (progress) progress(*result);
+    return true;
+  }
+
+  SearchResult think(const Position& root, const Limits& l, const std::atomic<bool>* s,
+                     const SearchProgress& progress) {
     limits = l;
     stop = s;
-    started = Clock::now();
+    deadline.start(l.movetime_ms);
     nodes = 0;
     aborted = false;
     std::memset(history, 0, sizeof history);
@@ -198,6 +319,9 @@ struct Searcher::Impl {
     path_pieces[0] = count(root.red | root.blue);
 
     SearchResult result;
+    if (l.depth >= kUnlimitedDepth && count(empty_cells(root)) <= kExactEmpties &&
+        solve_exactly(root, &result, progress))
+      return result;
     ScoredMove* moves = move_lists.data();
     const Table::Entry* e = table.find(path_keys[0]);
     const int n = generate(root, e ? e->move() : Move{}, 0, moves);
@@ -210,7 +334,7 @@ struct Searcher::Impl {
     std::vector<int> bonus(n, 0);
     std::uint64_t state = l.seed;
     for (int k = 0; k < n; k++)
-      bonus[k] = l.randomness > 0 ? static_cast<int>(splitmix(state) % (l.randomness + 1)) : 0;
+      bonus[k] = l.randomness > 0 ? static_cast<int>(next_random(state) % (l.randomness + 1)) : 0;
 
     const int max_depth = std::clamp(l.depth, 1, kMaxPly - 1);
     for (int depth = 1; depth <= max_depth; depth++) {
@@ -242,10 +366,13 @@ struct Searcher::Impl {
         std::rotate(moves, moves + best_k, moves + best_k + 1);
       }
       if (aborted) break;
+      if (progress) {
+        result.nodes = nodes;
+        result.line = expected_line(root, result.best, depth);
+        progress(result);
+      }
       if (std::abs(alpha) >= kProven) break;
-      // An iteration takes a few times the last one: past half the time the
-      // next would not finish.
-      if (l.movetime_ms > 0 && elapsed_ms() * 2 >= l.movetime_ms) break;
+      if (deadline.no_time_for_next_iteration()) break;
     }
     result.nodes = nodes;
     return result;
@@ -257,6 +384,7 @@ Searcher::~Searcher() = default;
 
 void Searcher::set_history(std::vector<Position> earlier) {
   impl_->history_keys.clear();
+  impl_->history_positions = earlier;
   impl_->history_pieces.clear();
   for (const Position& p : earlier) {
     impl_->history_keys.push_back(position_key(p));
@@ -266,35 +394,28 @@ void Searcher::set_history(std::vector<Position> earlier) {
 
 void Searcher::clear() { impl_->table.clear(); }
 
-SearchResult Searcher::think(const Position& p, const Limits& limits,
-                             const std::atomic<bool>* stop) {
-  return impl_->think(p, limits, stop);
+SearchResult Searcher::think(const Position& p, const Limits& limits, const std::atomic<bool>* stop,
+                             const SearchProgress& progress) {
+  return impl_->think(p, limits, stop, progress);
 }
 
-// Levels are search limits, so that a level plays the same on any machine;
-// the time cap only matters where the machine is slow. Level 1 picks among
-// moves up to four pieces apart at random, level 2 one piece apart.
 Limits limits_for_level(int level) {
+  const LevelSetting& setting = level_setting(level);
   Limits l;
-  switch (std::clamp(level, 1, kLevels)) {
-    case 1:
-      l.depth = 1;
-      l.randomness = 4 * kPiece;
-      break;
-    case 2:
-      l.depth = 2;
-      l.randomness = kPiece;
-      break;
-    case 3:
-      l.depth = 3;
-      l.randomness = kPiece / 4;
-      break;
-    case 4:
-      l.nodes = 150000;
-      break;
-    default:  // about 0.75 s at this engine's speed on one core
-      l.nodes = 3000000;
-      break;
+  l.depth = setting.depth;
+  l.nodes = setting.nodes;
+  l.randomness = setting.randomness;
+  l.movetime_ms = setting.time_cap_ms;
+  return l;
+}
+
+Limits play_limits(int level, std::optional<std::uint64_t> seed) {
+  Limits l = limits_for_level(level);
+  if (seed) {
+    l.seed = *seed;
+    l.movetime_ms = 0;
+  } else {
+    l.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
   }
   return l;
 }

@@ -6,19 +6,15 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/random.h"
 
 namespace engine {
 
 // A key from the three words and the side to move. Mixing whole words keeps
 // the key cheap without incremental updates; a clash is harmless, since a
 // move from the table is only ever tried among the position's own moves.
-inline std::uint64_t mix(std::uint64_t z) {
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
 inline std::uint64_t position_key(const Position& p) {
-  std::uint64_t h = mix(p.red + 0x9E3779B97F4A7C15ULL);
+  std::uint64_t h = mix(p.red + kRandomStep);
   h = mix(h ^ p.blue);
   h = mix(h ^ p.rocks);
   return p.to_move == Side::Red ? h : ~h;
@@ -27,13 +23,13 @@ inline std::uint64_t position_key(const Position& p) {
 // Win scores count plies from the root; the table holds them from the node,
 // so that an entry means the same wherever it is found.
 inline int to_table(int score, int ply) {
-  if (score >= kWin - 1000) return score + ply;
-  if (score <= -(kWin - 1000)) return score - ply;
+  if (score >= kProven) return score + ply;
+  if (score <= -(kProven)) return score - ply;
   return score;
 }
 inline int from_table(int score, int ply) {
-  if (score >= kWin - 1000) return score - ply;
-  if (score <= -(kWin - 1000)) return score + ply;
+  if (score >= kProven) return score - ply;
+  if (score <= -(kProven)) return score + ply;
   return score;
 }
 

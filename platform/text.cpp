@@ -100,9 +100,10 @@ void blend_glyph(Surface& surface, const Rect& area, const fonts::Glyph& g, int 
   for (int row = box.top; row < box.bottom; ++row) {
     const std::uint8_t* cov = &g.coverage[static_cast<std::size_t>(row - gy) * g.width];
     Colour* out = &surface.at(0, row);
+    // No test for a bare pixel (coverage 0): its blend is the pixel itself,
+    // and a branch at every edge of the glyph costs more than the store.
     for (int col = box.left; col < box.right; ++col) {
       const unsigned a = cov[col - gx];
-      if (a == 0) continue;
       // A pixel that an earlier glyph of this text overhangs is blended anew.
       out[col] = out[col] == ink.background ? ink.on_background[a] : blend(out[col], ink.colour, a);
     }

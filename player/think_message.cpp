@@ -2,7 +2,8 @@
 
 #include "player/think_message.h"
 
-#include <cerrno>
+#include "support/NUMBER.h"
+
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -45,18 +46,6 @@ bool read_hex(const std::string& text, std::uint64_t* word) {
     if (!digit) return false;
   }
   *word = std::strtoull(text.c_str(), nullptr, 16);
-  return true;
-}
-
-// A whole decimal number in lo..hi (hi below 2^64).
-bool ReadNumber(const std::string& text, std::uint64_t lo, std::uint64_t hi, std::uint64_t* value) {
-  if (text.empty() || text.size() > 20) return false;
-  for (char ch : text)
-    if (ch < '0' || ch > '9') return false;
-  errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno != 0 || v < lo || v > hi) return false;
-  *value = v;
   return true;
 }
 
@@ -111,13 +100,13 @@ std::optional<JobRequest> decode_job(const std::string& line, std::string* error
   }
   JobRequest request;
   std::uint64_t number = 0;
-  if (!ReadNumber(words[1], 1, engine::kLevels, &number)) {
+  if (!ReadDecimal<std::uint64_t>(words[1], 1, engine::kLevels, &number)) {
     Fail(error, "level '" + words[1] + "' is not 1 to " + std::to_string(engine::kLevels));
     return std::nullopt;
   }
   request.level.level = static_cast<int>(number);
   if (words[2] != "-") {
-    if (!ReadNumber(words[2], 0, ~std::uint64_t{0}, &number)) {
+    if (!ReadDecimal<std::uint64_t>(words[2], 0, ~std::uint64_t{0}, &number)) {
       Fail(error, "seed '" + words[2] + "' is not - or a number");
       return std::nullopt;
     }
@@ -157,8 +146,10 @@ std::optional<engine::Move> decode_answer(const std::string& line, const engine:
     return move;
   }
   std::uint64_t from = 0, to = 0;
-  if (words.size() != 4 || words[0] != "move" || !ReadNumber(words[1], 0, 63, &from) ||
-      !ReadNumber(words[2], 0, 63, &to) || (words[3] != "step" && words[3] != "jump")) {
+  if (words.size() != 4 || words[0] != "move" ||
+      !ReadDecimal<std::uint64_t>(words[1], 0, 63, &from) ||
+      !ReadDecimal<std::uint64_t>(words[2], 0, 63, &to) ||
+      (words[3] != "step" && words[3] != "jump")) {
     Fail(error, "expected 'move FROM TO step|jump' or 'move none', not '" + line + "'");
     return std::nullopt;
   }

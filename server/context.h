@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include "server/hub.h"
 #include "server/limits.h"
@@ -30,11 +31,12 @@ struct Context {
   Limits limits;
   std::filesystem::path web_root;  // canonical; empty: no static files
   std::string public_url;          // --public-url with a final '/', or empty
-  std::string listen_url;          // http://HOST:PORT/ of --listen
+  std::string listen_url;          // http://HOST:PORT/ of --listen (https:// with TLS)
 
   std::map<std::string, int> sockets_by_address;
   std::unordered_set<Connection*> connections;
   bool stopping = false;
+  boost::asio::ssl::context* tls = nullptr;  // set: every connection speaks TLS first
 };
 
 }  // namespace server

@@ -26,6 +26,7 @@
 #include "server/options.h"
 #include "server/sessions.h"
 #include "server/store.h"
+#include "server/tls.h"
 
 namespace {
 
@@ -88,15 +89,17 @@ int Serve(const server::ServerOptions& o) {
                  server::server_usage("kestrate-server").c_str());
     return 2;
   }
+  // The loop first: a store shared by several processes hears of the others
+  // on it, and goes before it.
+  net::io_context io(1);
   std::unique_ptr<server::Store> store;
   try {
-    store = server::open_store(o.db.empty() ? server::default_db_url() : o.db);
+    store = server::open_store(o.db.empty() ? server::default_db_url() : o.db, io);
   } catch (const server::StoreError& e) {
     std::fprintf(stderr, "kestrate-server: %s\n", e.what());
     return 1;
   }
 
-  net::io_context io(1);
   boost::system::error_code bad;
   net::ip::address address = net::ip::make_address(o.listen_host, bad);
   if (bad) {
@@ -111,6 +114,16 @@ int Serve(const server::ServerOptions& o) {
   }
   const std::string shown_host = address.is_v6() ? "[" + address.to_string() + "]"
                                                  : address.to_string();
+
+  std::unique_ptr<net::ssl::context> tls;
+  if (!o.tls_cert.empty()) {
+    try {
+      tls = server::tls_context(o.tls_cert, o.tls_key);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "kestrate-server: %s\n", e.what());
+      return 1;
+    }
+  }
 
   // One batch per turn of the loop: the flush is posted behind the reads
   // already waiting, so the moves they bring share one commit.
@@ -131,7 +144,9 @@ int Serve(const server::ServerOptions& o) {
                    o.listen_port, e.code().message().c_str());
     return 1;
   }
-  ctx.listen_url = "http://" + shown_host + ":" + std::to_string(bound.port()) + "/";
+  ctx.tls = tls.get();
+  ctx.listen_url = (tls ? "https://" : "http://") + shown_host + ":" +
+                   std::to_string(bound.port()) + "/";
 
   net::signal_set signals(io, SIGINT, SIGTERM);
   net::steady_timer deadline(io), poll(io);

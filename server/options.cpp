@@ -86,7 +86,7 @@ ServerCommandLine parse_server_command_line(int argc, const char* const* argv) {
       return line;
     }
     const bool known = name == "--listen" || name == "--db" || name == "--web" ||
-                       name == "--public-url" ||
+                       name == "--public-url" || name == "--tls-cert" || name == "--tls-key" ||
                        std::any_of(std::begin(counts), std::end(counts),
                                    [&](const Count& c) { return name == c.name; });
     if (!known) {
@@ -112,6 +112,9 @@ ServerCommandLine parse_server_command_line(int argc, const char* const* argv) {
         return Failed("option '--public-url' takes an http:// or https:// URL, not '" + value +
                       "'");
       o.public_url = value.back() == '/' ? value : value + "/";
+    } else if (name == "--tls-cert" || name == "--tls-key") {
+      if (value.empty()) return Failed("option '" + name + "' takes a file");
+      (name == "--tls-cert" ? o.tls_cert : o.tls_key) = value;
     } else {
       for (const Count& c : counts) {
         if (name != c.name) continue;
@@ -123,6 +126,8 @@ ServerCommandLine parse_server_command_line(int argc, const char* const* argv) {
       }
     }
   }
+  if (o.tls_cert.empty() != o.tls_key.empty())
+    return Failed("options '--tls-cert' and '--tls-key' go together");
   o.limits.ping_every = std::chrono::seconds(ping);
   o.limits.silent_after_ping = std::chrono::seconds(silent);
   o.limits.header_time = std::chrono::seconds(header);
@@ -131,7 +136,8 @@ ServerCommandLine parse_server_command_line(int argc, const char* const* argv) {
 
 std::string server_usage(const std::string& program) {
   return "Usage: " + program +
-         " [--listen HOST:PORT] [--db URL] [--web DIR] [--public-url URL] [limits]\n"
+         " [--listen HOST:PORT] [--db URL] [--web DIR] [--public-url URL]\n"
+         "         [--tls-cert FILE --tls-key FILE] [limits]\n"
          "       " +
          program +
          " --help | --version\n"
@@ -140,11 +146,13 @@ std::string server_usage(const std::string& program) {
          "  --listen HOST:PORT   where to listen (127.0.0.1:8080; 0.0.0.0:8080 lets phones\n"
          "                       on the same network play)\n"
          "  --db URL             sqlite:PATH (a file under $XDG_DATA_HOME/kestrate/ when\n"
-         "                       left out)\n"
+         "                       left out), or postgresql://... shared by several servers\n"
          "  --web DIR            the browser build's folder (the tree's web/ after make web,\n"
          "                       or the installed one)\n"
          "  --public-url URL     the address players reach the server at, for the links\n"
          "                       and the socket's Origin (the --listen address when left out)\n"
+         "  --tls-cert FILE      serve https and wss with this certificate chain (PEM)...\n"
+         "  --tls-key FILE       ...and its private key (PEM)\n"
          "limits (the default in brackets):\n"
          "  --frames-per-second N    from one socket (20)\n"
          "  --sockets-per-address N  open at once from one address (64)\n"

@@ -10,9 +10,10 @@ namespace server {
 struct ServerOptions {
   std::string listen_host = "127.0.0.1";
   unsigned short listen_port = 8080;
-  std::string db;          // a store URL; empty: the default file
-  std::string web;         // empty: the default folder
-  std::string public_url;  // empty: the --listen address
+  std::string db;                 // a store URL; empty: the default file
+  std::string web;                // empty: the default folder
+  std::string public_url;         // empty: the --listen address
+  std::string tls_cert, tls_key;  // both or neither: https and wss directly
   Limits limits;
 };
 

@@ -8,7 +8,9 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 
 #include "server/http_api.h"
 #include "server/static_files.h"
@@ -21,6 +23,13 @@ namespace net = boost::asio;
 using tcp = net::ip::tcp;
 
 namespace {
+
+// A connection's stream: plain TCP, or TLS over it (--tls-cert). The
+// sessions are written once for both.
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+template <typename Stream>
+constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
 constexpr std::size_t kHeaderBytes = 8192;
 // Frames over this are not read at all: the socket is closed (1009). Frames
@@ -77,9 +86,11 @@ bool PlainHost(std::string_view host) {
   return true;
 }
 
+std::string Scheme(const Context& ctx) { return ctx.tls ? "https://" : "http://"; }
+
 bool WildcardListen(const Context& ctx) {
-  return ctx.listen_url.rfind("http://0.0.0.0:", 0) == 0 ||
-         ctx.listen_url.rfind("http://[::]:", 0) == 0;
+  return ctx.listen_url.rfind(Scheme(ctx) + "0.0.0.0:", 0) == 0 ||
+         ctx.listen_url.rfind(Scheme(ctx) + "[::]:", 0) == 0;
 }
 
 // A browser's socket is taken only from the server's own pages: its Origin
@@ -93,27 +104,31 @@ bool OriginAllowed(const Context& ctx, const Request& req) {
   if (origin == own) return true;
   if (!ctx.public_url.empty() && origin == OriginOf(ctx.public_url)) return true;
   const std::size_t colon = own.rfind(':');
-  if (own.rfind("http://127.0.0.1:", 0) == 0 && origin == "http://localhost" + own.substr(colon))
+  if (own.rfind(Scheme(ctx) + "127.0.0.1:", 0) == 0 &&
+      origin == Scheme(ctx) + "localhost" + own.substr(colon))
     return true;
   const std::string_view host = req[http::field::host];
-  return WildcardListen(ctx) && PlainHost(host) && origin == "http://" + std::string(host);
+  return WildcardListen(ctx) && PlainHost(host) && origin == Scheme(ctx) + std::string(host);
 }
 
 // The address the links of a new table start with.
 std::string BaseUrl(const Context& ctx, const Request& req) {
   if (!ctx.public_url.empty()) return ctx.public_url;
   const std::string_view host = req[http::field::host];
-  if (WildcardListen(ctx) && PlainHost(host)) return "http://" + std::string(host) + "/";
+  if (WildcardListen(ctx) && PlainHost(host)) return Scheme(ctx) + std::string(host) + "/";
   return ctx.listen_url;
 }
 
 // ---------------------------------------------------------------------------
 
-class WsSession : public std::enable_shared_from_this<WsSession>, public Client, public Connection {
+template <typename Stream>
+class WsSession : public std::enable_shared_from_this<WsSession<Stream>>,
+                  public Client,
+                  public Connection {
  public:
-  WsSession(Context& ctx, tcp::socket socket, std::shared_ptr<AddressSlot> slot)
+  WsSession(Context& ctx, Stream stream, std::shared_ptr<AddressSlot> slot)
       : ctx_(ctx),
-        ws_(std::move(socket)),
+        ws_(std::move(stream)),
         slot_(std::move(slot)),
         ping_timer_(ws_.get_executor()) {}
   ~WsSession() override { finish(); }
@@ -130,8 +145,8 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
     ws_.control_callback([this](websocket::frame_type, beast::string_view) { heard(); });
     ctx_.connections.insert(this);
     registered_ = true;
-    ws_.async_accept(req,
-                     [self = shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
+    ws_.async_accept(
+        req, [self = this->shared_from_this()](beast::error_code ec) { self->on_accept(ec); });
   }
 
   void send(std::shared_ptr<const std::string> frame) override {
@@ -155,7 +170,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
     // the server stopping and closes it then.
     if (!accepted_) return;
     ws_.async_close(websocket::close_code::going_away,
-                    [self = shared_from_this()](beast::error_code) {});
+                    [self = this->shared_from_this()](beast::error_code) {});
   }
 
  private:
@@ -177,7 +192,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
   }
 
   void read_next() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
       self->on_read(ec);
     });
   }
@@ -206,9 +221,10 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
 
   void write_next() {
     ws_.text(true);
-    ws_.async_write(
-        net::buffer(*out_.front()),
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_write(ec); });
+    ws_.async_write(net::buffer(*out_.front()),
+                    [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                      self->on_write(ec);
+                    });
   }
 
   void on_write(beast::error_code ec) {
@@ -217,7 +233,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
     if (!out_.empty()) return write_next();
     if (closing_ && slot_->over())
       ws_.async_close(websocket::close_code::policy_error,
-                      [self = shared_from_this()](beast::error_code) {});
+                      [self = this->shared_from_this()](beast::error_code) {});
   }
 
   void heard() { last_heard_ = Clock::now(); }
@@ -225,7 +241,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
   // A ping every so often; a socket that has been silent too long since is closed.
   void schedule_ping() {
     ping_timer_.expires_after(ctx_.limits.ping_every);
-    ping_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+    ping_timer_.async_wait([self = this->shared_from_this()](beast::error_code ec) {
       if (ec || self->closing_) return;
       if (Clock::now() - self->last_heard_ >= self->ctx_.limits.silent_after_ping) {
         self->ctx_.hub.log("closed " + self->peer() + ": silent after a ping");
@@ -248,7 +264,7 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
   }
 
   Context& ctx_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Stream> ws_;
   std::shared_ptr<AddressSlot> slot_;
   net::steady_timer ping_timer_;
   beast::flat_buffer buffer_;
@@ -260,25 +276,38 @@ class WsSession : public std::enable_shared_from_this<WsSession>, public Client,
 
 // ---------------------------------------------------------------------------
 
-class HttpSession : public std::enable_shared_from_this<HttpSession>, public Connection {
+template <typename Stream>
+class HttpSession : public std::enable_shared_from_this<HttpSession<Stream>>, public Connection {
  public:
-  HttpSession(Context& ctx, tcp::socket socket)
+  // tls: the TLS context, for a TlsStream only.
+  template <typename... TlsContext>
+  HttpSession(Context& ctx, tcp::socket socket, TlsContext&... tls)
       : ctx_(ctx),
         slot_(std::make_shared<AddressSlot>(ctx, AddressOf(socket))),
-        stream_(std::move(socket)),
+        stream_(std::move(socket), tls...),
         buffer_(kHeaderBytes + kMaxBodyBytes) {}
   ~HttpSession() override { ctx_.connections.erase(this); }
 
   void run() {
     ctx_.connections.insert(this);
-    read_next();
+    if constexpr (kTls<Stream>) {
+      // The handshake within the time a request's headers have.
+      tcp_layer().expires_after(ctx_.limits.header_time);
+      stream_.async_handshake(net::ssl::stream_base::server,
+                              [self = this->shared_from_this()](beast::error_code ec) {
+                                if (ec) return self->drop();
+                                self->read_next();
+                              });
+    } else {
+      read_next();
+    }
   }
 
   void stop() override {
     stopped_ = true;
     beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_both, ec);
-    stream_.cancel();
+    tcp_layer().socket().shutdown(tcp::socket::shutdown_both, ec);
+    tcp_layer().cancel();
   }
 
  private:
@@ -288,10 +317,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
     parser_->header_limit(kHeaderBytes);
     parser_->body_limit(kMaxBodyBytes);
     // The whole request, headers and body, in this time: a slow sender is dropped.
-    stream_.expires_after(ctx_.limits.header_time);
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_read(ec); });
+    tcp_layer().expires_after(ctx_.limits.header_time);
+    http::async_read(stream_, buffer_, *parser_,
+                     [self = this->shared_from_this()](beast::error_code ec, std::size_t) {
+                       self->on_read(ec);
+                     });
   }
 
   void on_read(beast::error_code ec) {
@@ -314,8 +344,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
         ctx_.hub.log("refused from " + slot_->address() + ": a socket from another origin");
         return fail(http::status::forbidden, "this origin may not open a socket here");
       }
-      stream_.expires_never();
-      std::make_shared<WsSession>(ctx_, stream_.release_socket(), slot_)->run(std::move(req));
+      tcp_layer().expires_never();
+      std::make_shared<WsSession<Stream>>(ctx_, std::move(stream_), slot_)->run(std::move(req));
       return;
     }
     if (slot_->over())
@@ -348,21 +378,34 @@ class HttpSession : public std::enable_shared_from_this<HttpSession>, public Con
   template <typename Message>
   void send(std::shared_ptr<Message> res) {
     const bool keep = res->keep_alive() && !stopped_;
-    http::async_write(stream_, *res,
-                      [self = shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
-                        if (ec || !keep) return self->close();
-                        self->read_next();
-                      });
+    http::async_write(
+        stream_, *res,
+        [self = this->shared_from_this(), res, keep](beast::error_code ec, std::size_t) {
+          if (ec || !keep) return self->close();
+          self->read_next();
+        });
   }
 
   void close() {
-    beast::error_code ec;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ec);
+    if constexpr (kTls<Stream>) {
+      // TLS says goodbye first; a peer that does not answer is cut off after the header time.
+      tcp_layer().expires_after(ctx_.limits.header_time);
+      stream_.async_shutdown(
+          [self = this->shared_from_this()](beast::error_code) { self->drop(); });
+    } else {
+      drop();
+    }
   }
+  void drop() {
+    beast::error_code ec;
+    tcp_layer().socket().shutdown(tcp::socket::shutdown_send, ec);
+  }
+
+  beast::tcp_stream& tcp_layer() { return beast::get_lowest_layer(stream_); }
 
   Context& ctx_;
   std::shared_ptr<AddressSlot> slot_;
-  beast::tcp_stream stream_;
+  Stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   bool stopped_ = false;
@@ -392,12 +435,13 @@ class Listener : public std::enable_shared_from_this<Listener>, public Connectio
 
  private:
   void accept_next() {
-    acceptor_.async_accept(net::make_strand(ctx_.io),
-                           [self = shared_from_this()](beast::error_code ec, tcp::socket socket) {
-                             if (!self->acceptor_.is_open()) return;
-                             if (!ec) start_http_session(self->ctx_, std::move(socket));
-                             self->accept_next();
-                           });
+    acceptor_.async_accept(
+        net::make_strand(ctx_.io),
+        [self = this->shared_from_this()](beast::error_code ec, tcp::socket socket) {
+          if (!self->acceptor_.is_open()) return;
+          if (!ec) start_http_session(self->ctx_, std::move(socket));
+          self->accept_next();
+        });
   }
 
   Context& ctx_;
@@ -407,7 +451,10 @@ class Listener : public std::enable_shared_from_this<Listener>, public Connectio
 }  // namespace
 
 void start_http_session(Context& ctx, tcp::socket socket) {
-  std::make_shared<HttpSession>(ctx, std::move(socket))->run();
+  if (ctx.tls)
+    std::make_shared<HttpSession<TlsStream>>(ctx, std::move(socket), *ctx.tls)->run();
+  else
+    std::make_shared<HttpSession<PlainStream>>(ctx, std::move(socket))->run();
 }
 
 void listen(Context& ctx, const tcp::endpoint& endpoint, tcp::endpoint* bound) {

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace server {
 
 enum class Seat { Red, Blue };
@@ -113,8 +117,10 @@ struct StoreError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The store for a --db URL: "sqlite:PATH" (or a bare path). Throws StoreError
-// with a one-line reason for a URL it cannot open.
-std::unique_ptr<Store> open_store(const std::string& url);
+// The store for a --db URL: "sqlite:PATH" (or a bare path), or
+// "postgresql://..." (any libpq connection URI). A shared store hears of other
+// processes' commits on io, the server's own loop. Throws StoreError with a
+// one-line reason for a URL it cannot open.
+std::unique_ptr<Store> open_store(const std::string& url, boost::asio::io_context& io);
 
 }  // namespace server

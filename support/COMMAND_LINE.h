@@ -7,7 +7,8 @@
 
 namespace kx {
 
-// A whole decimal number within [low, high]; no sign, no spaces, no trail.
+// A whole decimal number within [low, high]; no sign, no spaces, no trail
+// (support/NUMBER.h's reader, for options' 64-bit values).
 bool parse_whole_number(const std::string& text, std::uint64_t low, std::uint64_t high,
                         std::uint64_t* out);
 

@@ -8,7 +8,6 @@
 // are a draw, worth half a game to each.
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +19,13 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/random.h"
+#include "support/NUMBER.h"
+#include "tools/engine_match.h"
 
 namespace {
 
+using engine::next_random;
 using engine::Position;
 using engine::Side;
 
@@ -67,13 +70,6 @@ struct Times {
   }
 };
 
-std::uint64_t next_random(std::uint64_t& state) {
-  std::uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
-}
-
 int pieces(const Position& p, Side s) {
   return __builtin_popcountll(s == Side::Red ? p.red : p.blue);
 }
@@ -117,10 +113,8 @@ Result play_game(const Game& g, const Pairing& pairing, const Options& o, Times&
       m = greedy_move(p, random);
     } else {
       engine::Searcher& s = searchers[players_turn ? 0 : 1];
-      engine::Limits limits = engine::limits_for_level(who);
-      limits.seed = next_random(random);
       s.set_history(earlier);
-      m = s.think(p, limits).best;
+      m = s.think(p, engine::play_limits(who, next_random(random))).best;
     }
     times.add(who,
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
@@ -147,45 +141,106 @@ std::string player_name(int who) {
   return who == kGreedy ? "greedy" : "level " + std::to_string(who);
 }
 
-bool read_option(const char* text, long lo, long hi, long* value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || end == text || *end != '\0' || v < lo || v > hi) return false;
-  *value = v;
-  return true;
-}
-
 int usage() {
   std::fprintf(
       stderr,
       "usage: kestrate-tournament [--games N] [--threads T] [--cap PLIES] [--seed S] [--level L]\n"
-      "  --games    games per pairing, a multiple of 10 (default 100)\n"
-      "  --threads  games at once (default: every core)\n"
-      "  --cap      plies before a game is decided by its piece count (default 400)\n"
-      "  --seed     the seed of the players' randomness (default 1)\n"
-      "  --level    only the pairings of this level (default: every level)\n");
+      "       kestrate-tournament --engine-a PROGRAM --engine-b PROGRAM [--go WORDS]\n"
+      "                           [--sprt ELO0 ELO1 ALPHA BETA] [--openings N] [--games N]\n"
+      "                           [--threads T] [--cap PLIES] [--seed S] [--record FILE]\n"
+      "The levels' ladder, or two engine programs against each other:\n"
+      "  --games     games per pairing, a multiple of 10 (default 100); with engines,\n"
+      "              the most games (default 400)\n"
+      "  --threads   games at once (default: every core)\n"
+      "  --cap       plies before a game is decided by its piece count (default 400)\n"
+      "  --seed      the seed of the players' randomness or of the openings (default 1)\n"
+      "  --level     only the pairings of this level (default: every level)\n"
+      "  --go        what each move asks for, e.g. 'movetime 100', 'nodes 200000' or\n"
+      "              'level 5' (the default)\n"
+      "  --sprt      stop once the test decides between ELO0 and ELO1 for A over B, at\n"
+      "              error rates ALPHA and BETA (e.g. 0 10 0.05 0.05)\n"
+      "  --record    write each position with its game's result and evaluation terms\n"
+      "              to this file (for tools/tune-weights)\n"
+      "  --openings  openings per map, each played with both colours (default 100);\n"
+      "              more games than twice the openings play openings again\n");
   return 2;
+}
+
+// A real number, the whole of the text, finite, in [lo, hi].
+bool read_real(const char* text, double lo, double hi, double* value) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !std::isfinite(v) || v < lo || v > hi) return false;
+  *value = v;
+  return true;
+}
+
+int engine_match(int argc, char** argv, const Options& ladder) {
+  engine::MatchOptions o;
+  o.threads = ladder.threads;
+  for (int k = 1; k < argc; k++) {
+    long v = 0;
+    const bool has = k + 1 < argc;
+    const std::string name = argv[k];
+    if (name == "--engine-a" && has)
+      o.engine_a = argv[k + 1];
+    else if (name == "--engine-b" && has)
+      o.engine_b = argv[k + 1];
+    else if (name == "--go" && has)
+      o.go = argv[k + 1];
+    else if (name == "--record" && has)
+      o.record = argv[k + 1];
+    else if (name == "--games" && has && ReadDecimal<long>(argv[k + 1], 2, 1000000, &v))
+      o.games = static_cast<int>(v);
+    else if (name == "--threads" && has && ReadDecimal<long>(argv[k + 1], 1, 1024, &v))
+      o.threads = static_cast<int>(v);
+    else if (name == "--cap" && has && ReadDecimal<long>(argv[k + 1], 10, 100000, &v))
+      o.cap = static_cast<int>(v);
+    else if (name == "--seed" && has && ReadDecimal<long>(argv[k + 1], 0, 1L << 62, &v))
+      o.seed = static_cast<std::uint64_t>(v);
+    else if (name == "--openings" && has && ReadDecimal<long>(argv[k + 1], 1, 10000, &v))
+      o.openings = static_cast<int>(v);
+    else if (name == "--sprt" && k + 4 < argc) {
+      engine::SprtTest t;
+      if (!read_real(argv[k + 1], -2000, 2000, &t.elo0) ||
+          !read_real(argv[k + 2], -2000, 2000, &t.elo1) || t.elo1 <= t.elo0 ||
+          !read_real(argv[k + 3], 1e-6, 0.5, &t.alpha) ||
+          !read_real(argv[k + 4], 1e-6, 0.5, &t.beta))
+        return usage();
+      o.sprt = t;
+      k += 3;
+    } else
+      return usage();
+    k++;
+  }
+  if (o.engine_a.empty() || o.engine_b.empty()) return usage();
+  return engine::run_engine_match(o);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Options o;
+  for (int k = 1; k < argc; k++)
+    if (!std::strcmp(argv[k], "--engine-a") || !std::strcmp(argv[k], "--engine-b"))
+      return engine_match(argc, argv, o);
   for (int k = 1; k < argc; k++) {
     long v = 0;
     const bool has = k + 1 < argc;
-    if (!std::strcmp(argv[k], "--games") && has && read_option(argv[k + 1], 10, 100000, &v) &&
+    if (!std::strcmp(argv[k], "--games") && has && ReadDecimal<long>(argv[k + 1], 10, 100000, &v) &&
         v % 10 == 0)
       o.games = static_cast<int>(v);
-    else if (!std::strcmp(argv[k], "--threads") && has && read_option(argv[k + 1], 1, 1024, &v))
+    else if (!std::strcmp(argv[k], "--threads") && has &&
+             ReadDecimal<long>(argv[k + 1], 1, 1024, &v))
       o.threads = static_cast<int>(v);
-    else if (!std::strcmp(argv[k], "--cap") && has && read_option(argv[k + 1], 10, 100000, &v))
+    else if (!std::strcmp(argv[k], "--cap") && has &&
+             ReadDecimal<long>(argv[k + 1], 10, 100000, &v))
       o.cap = static_cast<int>(v);
-    else if (!std::strcmp(argv[k], "--seed") && has && read_option(argv[k + 1], 0, 1L << 62, &v))
+    else if (!std::strcmp(argv[k], "--seed") && has &&
+             ReadDecimal<long>(argv[k + 1], 0, 1L << 62, &v))
       o.seed = static_cast<std::uint64_t>(v);
     else if (!std::strcmp(argv[k], "--level") && has &&
-             read_option(argv[k + 1], 1, engine::kLevels, &v))
+             ReadDecimal<long>(argv[k + 1], 1, engine::kLevels, &v))
       o.level = static_cast<int>(v);
     else
       return usage();

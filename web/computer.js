@@ -6,6 +6,9 @@
 // reload; the address follows, so that a reload keeps the choice.
 "use strict";
 (function () {
+  // The engine's table of levels (engine/levels.h), held against it by a test.
+  const LEVELS = 5;
+  const DEFAULT_LEVEL = 3;
   const query = new URLSearchParams(window.location.search);
   const args = [];
   for (const name of ["computer", "level", "seed"]) {
@@ -18,8 +21,11 @@
   const level = form.elements.level;
   const outcome = document.getElementById("kx-computer-outcome");
   if (["red", "blue"].includes(query.get("computer"))) who.value = query.get("computer");
-  const askedLevel = /^[1-5]$/.test(query.get("level")) ? query.get("level") : "3";
-  for (let n = 1; n <= 5; n++) {
+  // Whole decimal digits in range, as the program's own check reads them.
+  const asked = query.get("level") || "";
+  const inRange = /^[0-9]+$/.test(asked) && Number(asked) >= 1 && Number(asked) <= LEVELS;
+  const askedLevel = String(inRange ? Number(asked) : DEFAULT_LEVEL);
+  for (let n = 1; n <= LEVELS; n++) {
     level.add(new Option("Level " + n, String(n), false, askedLevel === String(n)));
   }
   // The level means nothing for two players.

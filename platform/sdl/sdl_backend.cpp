@@ -19,6 +19,7 @@
 #include "platform/sdl/sdl_icon.h"
 #include "platform/sdl/sdl_present.h"
 #include "platform/sdl/sdl_scale.h"
+#include "platform/sdl/wayland_end.h"
 #include "platform/sdl/wayland_fit.h"
 #include "platform/sdl/x11_class.h"
 #include "platform/sdl/x11_errors.h"
@@ -136,6 +137,7 @@ class SdlBackend final : public Backend {
     if (!create_window(caption)) return false;
     set_x11_class(window_, class_name);
     watch_x11_window(window_);
+    watch_wayland_window(window_);
     shown_ = false;
     first_expose_pending_ = false;
     fitted_ = false;
@@ -159,6 +161,7 @@ class SdlBackend final : public Backend {
   void close_window() override {
     if (!window_) return;
     watch_x11_window(nullptr);
+    watch_wayland_window(nullptr);
     presenter_.detach();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -184,11 +187,10 @@ class SdlBackend final : public Backend {
     if (!connected_) return false;
     SDL_Event e;
     for (;;) {
-      if (wait) {
-        if (!SDL_WaitEvent(&e)) return false;
-      } else if (!SDL_PollEvent(&e)) {
-        return false;
-      }
+      const bool got = wait ? SDL_WaitEvent(&e) : SDL_PollEvent(&e);
+      // A lost compositor shows only as a quit, or as nothing at all.
+      end_if_wayland_lost();
+      if (!got) return false;
       if (translate(e, event)) return true;
     }
   }
@@ -246,7 +248,9 @@ class SdlBackend final : public Backend {
   // A pause is a time without requests to the server: one that goes away
   // meanwhile must still end the program at once.
   void wait_in_pause(double seconds) override {
-    if (!wait_watching_x11_connection(window_, seconds)) Backend::wait_in_pause(seconds);
+    if (!wait_watching_x11_connection(window_, seconds) &&
+        !wait_watching_wayland_connection(seconds))
+      Backend::wait_in_pause(seconds);
   }
 
  private:

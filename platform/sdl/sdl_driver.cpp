@@ -12,6 +12,12 @@
 #include <vector>
 
 namespace plat {
+
+const char* wayland_display_name() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name && *name ? name : "wayland-0";
+}
+
 namespace {
 
 std::vector<std::string> split_list(const char* list) {
@@ -33,8 +39,7 @@ std::string join_list(const std::vector<std::string>& names) {
 // Where libwayland-client connects: $WAYLAND_DISPLAY (wayland-0 when unset)
 // in $XDG_RUNTIME_DIR, or $WAYLAND_DISPLAY itself when it is a path.
 bool socket_path(std::string* path, std::string* why) {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  if (!name || !*name) name = "wayland-0";
+  const char* name = wayland_display_name();
   if (name[0] == '/') {
     *path = name;
     return true;

@@ -18,4 +18,8 @@ bool choose_video_driver(std::string* why);
 // for it; if not, why not, in *why (when given).
 bool wayland_compositor_answers(std::string* why);
 
+// The Wayland display a client connects to: $WAYLAND_DISPLAY, wayland-0 when
+// it is unset or empty.
+const char* wayland_display_name();
+
 }  // namespace plat

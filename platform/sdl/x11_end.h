@@ -6,9 +6,11 @@
 
 #include <X11/Xlib.h>
 
+#include "platform/sdl/display_end.h"
+
 namespace plat {
 
-constexpr int kX11FailureStatus = 1;
+constexpr int kX11FailureStatus = kDisplayFailureStatus;
 
 // "<program>: <what>", once even if two threads fail together, then the end.
 [[noreturn]] void end_on_x11_failure(const char* what);

@@ -118,7 +118,7 @@ while ((SECONDS < deadline)); do
 done
 if [[ -n "$t1" ]]; then
   took=$(elapsed "$t0" "$t1")
-  between "$took" 0 0.6 && pass "New's wipe began $took s after the click" ||
+  between "$took" 0 "$(time_limit 0.6)" && pass "New's wipe began $took s after the click" ||
     fail "New's wipe began only $took s after the click"
 else
   fail "New brought no wipe"
@@ -158,7 +158,7 @@ for attempt in 1 2 3; do
   await menu || break
 done
 if [[ -n "$repainted" ]]; then
-  between "$repainted" 0 0.6 && pass "the board was repainted $repainted s after it was uncovered" ||
+  between "$repainted" 0 "$(time_limit 0.6)" && pass "the board was repainted $repainted s after it was uncovered" ||
     fail "the board was repainted only $repainted s after it was uncovered"
 else
   fail "no repaint was seen while the computer thought"

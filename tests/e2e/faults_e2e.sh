@@ -7,9 +7,11 @@
 #   status 1 and one line, never spinning;
 # - started with its standard streams closed, the game still plays;
 # - with no font to be found, the text still shows, in the built-in faces;
-# - with no display to be had, the line names the display tried.
+# - with no display to be had, the line names the display tried;
+# - the heap broken under the allocator's lock (a preload): the allocator's
+#   line, the abort's box, status 3, never a frozen window.
 # A racy fault is run many times, several runs at once.
-#   faults_e2e.sh KESTRATE REFERENCE XWD_PIXEL XWD_REGION DESTROY_WINDOW
+#   faults_e2e.sh KESTRATE REFERENCE XWD_PIXEL XWD_REGION DESTROY_WINDOW HEAP_BREAKER
 # Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb).
 set -u
 
@@ -18,6 +20,7 @@ reference=$2
 reader=$3
 region=$4
 destroy_window=$5
+heap_breaker=$6
 . "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 require_x
 
@@ -348,6 +351,50 @@ if unshare -m --propagation private true 2>/dev/null; then
   no_fonts_case "no font files" unshare -m --propagation private sh -c "$hide_fonts" "$game"
 else
   echo "(no mount namespace here: the case without font files is left out)"
+fi
+stop_x
+
+# ---------------------------------------------------------------------------
+echo "# The heap broken under the allocator's lock: its line, the box, status 3"
+# The abort comes from inside the allocator, its lock held (the computer's
+# thread makes the process threaded, so the lock is taken): a handler that
+# allocated froze there for good. The box is shown by a process of its own.
+start_x 1280x1024
+start_wm
+KX_BREAK_AT=1 LD_PRELOAD=$heap_breaker "$game" --computer red --level 1 >"$work/out" 2>"$work/err" &
+game_pid=$!
+pids+=("$game_pid")
+win=$(window_of_class MyGui)
+abort_box() { xwininfo -root -tree | awk -v name="\"$name\": " 'index($0, name) {print $1; exit}'; }
+box_up() { [[ -n "$(abort_box)" ]]; }
+if [[ -n "$win" ]] && wait_until 15 menu_done; then
+  click_at 325 125  # map 2; the computer (Red) moves first
+  sleep 1.5
+  kill -USR1 "$game_pid"  # the next allocation breaks the heap
+  t0=$(now)
+  click_at 350 350
+  if wait_until 5 box_up; then
+    t1=$(now)
+    between "$(elapsed "$t0" "$t1")" 0 1 || fail "broken heap: the box came $(elapsed "$t0" "$t1") s after the click"
+    box=$(abort_box)
+    t2=$(now)
+    for ((k = 0; k < 5; k++)); do
+      xdotool windowactivate --sync "$box" key --window "$box" Return >/dev/null 2>&1
+      wait_until 2 ended "$game_pid" && break
+    done
+    if ended "$game_pid"; then
+      wait "$game_pid"
+      expect "broken heap: exit status" "$?" 3
+      pass "broken heap: the box $(elapsed "$t0" "$t1") s after the click; the end $(elapsed "$t2" "$(now)") s after its answer"
+    else
+      fail "broken heap: still running after Return on the box"
+    fi
+  else
+    fail "broken heap: no box within 5 s ($(ended "$game_pid" && echo ended || echo "still running"))"
+  fi
+  expect "broken heap: the allocator's line" "$(head -n 1 "$work/err")" "malloc(): corrupted top size"
+else
+  fail "broken heap: the game did not reach its menu"
 fi
 stop_x
 

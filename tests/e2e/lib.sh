@@ -163,6 +163,9 @@ wakeups_while_idle() {
 
 # Seconds since the epoch, with microseconds.
 now() { echo "$EPOCHREALTIME"; }
+# A time limit of the plain build, stretched by KX_E2E_TIME_FACTOR in a
+# sanitizer tree, whose code runs several times slower.
+time_limit() { awk -v s="$1" -v f="${KX_E2E_TIME_FACTOR:-1}" 'BEGIN {print s * f}'; }
 # $2 - $1 in seconds, two decimals.
 elapsed() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", b - a}'; }
 # Whether $1 lies between $2 and $3.

@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/GEOMETRY.h"
 #include "platform/sdl/sdl_scale.h"
+#include "testing/page_constant.h"
 
 namespace {
 
@@ -199,19 +197,10 @@ static_assert(plat::kPictureWidth == geometry::kPictureWidth &&
                   plat::kPictureHeight == geometry::kPictureHeight,
               "the scaler's picture is not the game's");
 
-int PageConstant(const std::string& page, const std::string& name) {
-  std::smatch m;
-  if (!std::regex_search(page, m, std::regex("const " + name + " = ([0-9]+);"))) return -1;
-  return std::stoi(m[1]);
-}
-
 TEST(Picture, ThePagesPictureIsTheGames) {
-  std::ifstream in(KX_SOURCE_DIR "/web/app.js");
-  ASSERT_TRUE(in) << "web/app.js";
-  std::stringstream page;
-  page << in.rdbuf();
-  EXPECT_EQ(PageConstant(page.str(), "PICTURE_WIDTH"), geometry::kPictureWidth);
-  EXPECT_EQ(PageConstant(page.str(), "PICTURE_HEIGHT"), geometry::kPictureHeight);
+  const std::string page = KX_SOURCE_DIR "/web/app.js";
+  EXPECT_EQ(testing_page::page_constant(page, "PICTURE_WIDTH"), geometry::kPictureWidth);
+  EXPECT_EQ(testing_page::page_constant(page, "PICTURE_HEIGHT"), geometry::kPictureHeight);
 }
 
 }  // namespace

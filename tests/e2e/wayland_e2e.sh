@@ -5,7 +5,10 @@
 # scales 1 and 2: the first menu, a map, a selection and a step, each screen
 # matched whole against the headless backend's pixels (every game pixel a
 # crisp block of scale x scale), a title bar above the picture, Quit with
-# status 0 and nothing on standard error.
+# status 0 and nothing on standard error. And the compositor killed at five
+# moments of a game against the computer (the first wipe, idle at the menu,
+# New's wipe, the computer thinking, its selection pause): each time the game
+# ends at once with status 1 and one line, never spinning.
 #   wayland_e2e.sh KESTRATE REFERENCE XWD_REGION
 # Exit status: 0 all checks hold, 1 some failed, 77 skipped (no Xvfb or weston).
 set -u
@@ -55,10 +58,12 @@ start_x ${SCREEN_W}x$SCREEN_H
 # shell without its panel, no screen blanking. Its X11 backend gives it a seat
 # (the X server's pointer and keyboard): SDL 2.26 crashes on a compositor
 # that has none (weston's headless backend), so that backend is not used.
+weston_runs=0
 start_weston() {  # at $scale, of $output_w x $output_h in the output's own units
-  runtime="$work/runtime.$scale"
+  weston_runs=$((weston_runs + 1))
+  runtime="$work/runtime.$weston_runs"
   mkdir -m 700 "$runtime"
-  socket="kestrate-test-$$-$scale"
+  socket="kestrate-test-$$-$weston_runs"
   cat >"$work/weston.ini" <<EOF
 [core]
 idle-time=0
@@ -85,11 +90,12 @@ background_shown() {
     [[ "$("$region" "$work/shot.xwd" count "$BACKGROUND" $((right - 8)) 0 "$right" 8)" == 64 ]]
 }
 
-start_game() {
+start_game() {  # the game's arguments
   : >"$work/out"
   : >"$work/err"
-  SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$runtime" \
-    "$game" >"$work/out" 2>"$work/err" &
+  # (KX_E2E_GAME_PRELOAD: what a sanitizer tree keeps loaded for its leak check.)
+  LD_PRELOAD="${KX_E2E_GAME_PRELOAD:-}" SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$socket" \
+    XDG_RUNTIME_DIR="$runtime" "$game" "$@" >"$work/out" 2>"$work/err" &
   game_pid=$!
   pids+=("$game_pid")
 }
@@ -217,6 +223,77 @@ started=$SECONDS
 play 1 1024 768
 play 2 720 640
 echo "both scales in $((SECONDS - started)) s"
+
+# ---------------------------------------------------------------------------
+# The compositor killed (kill -9) at a moment of a game against the computer.
+END_LIMIT=$(time_limit 1)
+readonly END_LIMIT
+# One pixel of the game's picture has the colour.
+pixel_is() {  # colour x y
+  [[ "$("$region" "$work/shot.xwd" count "$1" $((ox + $2 * scale)) $((oy + $3 * scale)) \
+        $((ox + $2 * scale + 1)) $((oy + $3 * scale + 1)) 2>/dev/null)" == 1 ]]
+}
+# A wipe part way: black at the field's top left, not yet at its bottom right.
+mid_wipe() {
+  xwd -id "$compositor" -silent >"$work/shot.xwd" 2>/dev/null &&
+    pixel_is "$BLACK" 5 5 && pixel_is "$WHITE" 680 590
+}
+# The computer's piece selected, its targets framed in yellow on the board.
+selection_shown() {
+  xwd -id "$compositor" -silent >"$work/shot.xwd" 2>/dev/null &&
+    (($("$region" "$work/shot.xwd" count "$YELLOW" "$ox" "$oy" $((ox + 370 * scale)) \
+        $((oy + 370 * scale)) 2>/dev/null) > 0))
+}
+# The menu, first drawn or drawn again (the window's new title against the
+# computer brings an expose, and the redraw places the prompt apart): its map
+# squares.
+menu_ready() { locate_picture && shows menu 0 80 "$AREA_W" 360; }
+# Brings the game to the moment; false if it never got there.
+reach() {
+  case $1 in
+    first_wipe) wait_until 15 locate_picture && wait_until 5 mid_wipe ;;
+    idle) wait_until 20 menu_ready && sleep 0.3 ;;
+    new_wipe)  # New just after the map: the menu's wipe, killed within 0.2 s
+      wait_until 20 menu_ready && click_at 325 125 && sleep 0.3 && click_at 530 350 && sleep 0.1 ;;
+    thinking) wait_until 20 menu_ready && click_at 325 125 && sleep 0.3 ;;
+    selection) wait_until 20 menu_ready && click_at 325 125 && wait_until 10 selection_shown ;;
+  esac
+}
+lost_compositor() {  # moment
+  local moment=$1 t0 t1 status
+  scale=1 output_w=1024 output_h=768
+  if ! start_weston; then
+    fail "$moment: weston did not come up"
+    return
+  fi
+  enter_pointer
+  start_game --computer red --level 5
+  if ! reach "$moment"; then
+    fail "$moment: the game never got there ($(cat "$work/match.err" 2>/dev/null))"
+    show_output
+    kill "$weston_pid" "$game_pid" 2>/dev/null
+    return
+  fi
+  kill -9 "$weston_pid"
+  t0=$(now)
+  wait "$weston_pid" 2>/dev/null
+  wait_until 5 ended "$game_pid"
+  t1=$(now)
+  if ! ended "$game_pid"; then
+    fail "$moment: still running $(elapsed "$t0" "$t1") s after the compositor went ($(cpu_ticks "$game_pid") ticks)"
+    kill -9 "$game_pid"
+    return
+  fi
+  wait "$game_pid"
+  status=$?
+  expect "$moment: exit status" "$status" 1
+  expect "$moment: the line" "$(cat "$work/err")" \
+    "$(basename "$game"): lost the connection to the Wayland display $socket"
+  between "$(elapsed "$t0" "$t1")" 0 "$END_LIMIT" || fail "$moment: ended $(elapsed "$t0" "$t1") s after"
+  echo "$moment: ended $(elapsed "$t0" "$t1") s after the compositor was killed"
+}
+echo "# The compositor killed: status 1 and one line, at once"
+for moment in first_wipe idle new_wipe thinking selection; do lost_compositor "$moment"; done
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

@@ -104,4 +104,75 @@ TEST(Protocol, TheProgramAnswersAndEndsWithStatusZero) {
   }
 }
 
+// A stop or quit queued behind a long command reaches it while it runs: the
+// answers come at once and in order, whatever the machine's speed.
+TEST(Protocol, StopAndQuitReachAPerftOrASearchWhileItRuns) {
+  EXPECT_EQ(Answers("perft 11\nstop\nperft 2\n"), "error: perft: stopped before the end\n25\n");
+  EXPECT_EQ(Answers("perft 11\nquit\nperft 2\n"), "error: perft: stopped before the end\n");
+  // A stop that comes after its command has ended stops nothing later.
+  EXPECT_EQ(Answers("perft 2\nstop\nperft 2\n"), "25\n25\n");
+  const std::string searched = Answers("position map 2\ngo infinite\nstop\n");
+  EXPECT_EQ(searched.substr(searched.rfind("bestmove")).substr(0, 9), "bestmove ") << searched;
+}
+
+TEST(Protocol, InfoLinesNameDepthScoreNodesAndALegalLine) {
+  const std::string answer = Answers("position map 4\ngo nodes 20000 info\n");
+  std::istringstream lines(answer);
+  int infos = 0, last_depth = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("bestmove ", 0) == 0) break;
+    std::istringstream words(line);
+    std::string info, depth_word, score_word, nodes_word, pv_word;
+    int depth = 0;
+    long score = 0, nodes = 0;
+    words >> info >> depth_word >> depth >> score_word >> score >> nodes_word >> nodes >> pv_word;
+    ASSERT_EQ(info + depth_word + score_word + nodes_word + pv_word, "infodepthscorenodespv")
+        << line;
+    EXPECT_EQ(depth, last_depth + 1) << line;
+    last_depth = depth;
+    engine::Position p = engine::start_position(4);
+    for (std::string move; words >> move;) {
+      engine::Move m;
+      std::string why;
+      ASSERT_TRUE(engine::parse_move(p, move, &m, &why)) << line << ": " << why;
+      p = engine::play(p, m);
+    }
+    infos++;
+  }
+  EXPECT_GE(infos, 3) << answer;
+  EXPECT_EQ(answer.back(), '\n');
+}
+
+TEST(Protocol, AnOverLongLineIsOneErrorAndBadBytesAreEscaped) {
+  const std::string words(3 * engine::kMaxLineBytes, 'a');
+  std::string spaced;
+  for (int k = 0; k < 200000; k++) spaced += "a ";
+  EXPECT_EQ(Answers(words + "\nperft 1\n" + spaced + "\n" + words),
+            "error: a line longer than 65536 bytes\n5\n"
+            "error: a line longer than 65536 bytes\n"
+            "error: a line longer than 65536 bytes\n");
+  EXPECT_EQ(Answers(std::string("f\x01l\x1b[2J\xff\\y\n", 11)),
+            "error: unknown command 'f\\x01l\\x1b[2J\\xff\\x5cy' (position, perft, go, board, "
+            "quit)\n");
+  EXPECT_EQ(Answers("position map 1 moves 2,2\x7f\n"),
+            "error: position: move 1: '2,2\\x7f' is not a move (a step is c,r and a jump c,r-c,r, "
+            "1 to 8)\n");
+}
+
+// The real program, stopped from outside after a while: a person at the terminal.
+TEST(Protocol, TheProgramReadsStopWhileItThinks) {
+  const std::string command =
+      "(printf 'go infinite\\n'; sleep 0.3; printf 'stop\\nperft 1\\n') | " KX_ENGINE_PROGRAM;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_EQ(output.substr(0, 11), "info depth ") << output;
+  const std::size_t best = output.find("bestmove ");
+  ASSERT_NE(best, std::string::npos) << output;
+  EXPECT_EQ(output.substr(output.find('\n', best) + 1), "5\n");
+}
+
 }  // namespace
