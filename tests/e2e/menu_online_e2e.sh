@@ -74,9 +74,11 @@ invite=$(head -n1 "$work/out")
   fail "standard output is '$invite'"
 id=${BASH_REMATCH[1]:-none}
 ended "$game_pid" && fail "the program ended: $(cat "$work/err")"
-win=$(window_of_class MyGui)
-xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
+# The new window by its title: the old one may still be on its way out.
+win=$(timeout 15 xdotool search --sync --name "^Kestrate X - invite: " 2>/dev/null | head -n 1)
+[[ -n "$win" ]] || win=$(window_of_class MyGui)
 expect_title "the invite in the new window's title" "Kestrate X - invite: $invite"
+xdotool windowactivate --sync "$win" >/dev/null 2>&1 || xdotool windowfocus --sync "$win"
 table=$(python3 -c "import urllib.request; print(urllib.request.urlopen('http://127.0.0.1:$port/api/games/$id').read().decode())")
 [[ "$table" == *"\"$id\""* ]] && pass "the server has the table" || fail "the server's answer for $id: $table"
 wait_until 10 sh -c "[ \"\$(xwininfo -id $win | awk '/Width:/ {print \$2}')\" = 1024 ]" &&
