@@ -182,7 +182,7 @@ std::optional<Incoming> decode_frame(const std::string& text, std::string* why) 
   }
   if (type == "error") {
     in.kind = Incoming::Kind::Error;
-    if (!read_string(frame, "code", &in.error.code)) {
+    if (!read_string(frame, "code", &in.error.code) || in.error.code.empty()) {
       *why = "an error frame without a code";
       return std::nullopt;
     }
