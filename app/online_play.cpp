@@ -5,20 +5,27 @@
 
 #include "app/online_play.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
+
+#include <unistd.h>
 
 #include "app/online_title.h"
 #include "gui/GUI_BOT.h"
 #include "net/create_table.h"
 #include "net/socket_client.h"
+#include "platform/backend.h"
 #include "platform/clipboard.h"
 #include "platform/input_hooks.h"
 #include "platform/platform.h"
 #include "platform/presentation.h"
+#include "platform/window.h"
 #include "player/online_seat.h"
 
 namespace app {
@@ -210,13 +217,87 @@ int play_online(const Options& options, const std::string& program) {
     std::fflush(stdout);
   } else {
     link = *options.online;
+    if (options.invite) {
+      invite = options.invite->url();
+      std::printf("%s\n", invite.c_str());
+      std::fflush(stdout);
+    }
   }
   OnlineRun run(link, invite, program);
   g_online = &run;
   run.start();
-  const int code = WinMain(1, 0, "", plat::kShowNormal);
+  const int code = play_window_online(options, program);
   stop_at_exit();
   return code;
+}
+
+namespace {
+
+// The table being made for the menu, shared with the thread that makes it
+// (detached: a program that quits meanwhile does not wait for the server).
+struct Hosting {
+  std::mutex lock;
+  bool done = false;
+  std::optional<net::CreatedTable> table;
+  std::string error;
+};
+bool g_hosting = false;  // one table at a time
+
+}  // namespace
+
+void host_from_menu(const std::string& program) {
+  if (g_hosting) return;
+  std::string error;
+  Options none;
+  const std::optional<net::Server> server = host_server_of(none, &error);
+  if (!server) {
+    failed(program, error);
+    return;
+  }
+  const std::string ask =
+      "Play a friend online?\n\nThis game ends, and Kestrate X starts again "
+      "at a new table on " +
+      server->url() + ", with an invite link to hand your friend.";
+  if (plat::message_box(plat::open_window_handle(), ask.c_str(), kBoxCaption,
+                        plat::kBoxYesNo | plat::kBoxIconQuestion) != plat::kAnswerYes)
+    return;
+  g_hosting = true;
+  auto hosting = std::make_shared<Hosting>();
+  std::thread([hosting, server = *server] {
+    std::string why;
+    std::optional<net::CreatedTable> table = net::create_table(server, "red", &why);
+    std::lock_guard<std::mutex> held(hosting->lock);
+    hosting->table = std::move(table);
+    hosting->error = why;
+    hosting->done = true;
+    plat::backend().wake();
+  }).detach();
+  auto waiting = std::make_shared<bool>(true);
+  plat::add_idle_observer([hosting, waiting, program] {
+    if (!*waiting) return;
+    std::optional<net::CreatedTable> table;
+    std::string why;
+    {
+      std::lock_guard<std::mutex> held(hosting->lock);
+      if (!hosting->done) return;
+      table.swap(hosting->table);
+      why = hosting->error;
+    }
+    *waiting = false;
+    g_hosting = false;
+    if (!table) {
+      failed(program, why);
+      return;
+    }
+    const std::string host = table->host.url();
+    const std::string invite = table->invite.url();
+    const char* const again[] = {program.c_str(), "--online",     host.c_str(),
+                                 "--invite",      invite.c_str(), nullptr};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv("/proc/self/exe", const_cast<char* const*>(again));
+    failed(program, std::string("cannot start again online: ") + std::strerror(errno));
+  });
 }
 
 }  // namespace app

@@ -111,6 +111,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       std::optional<net::Link> link = net::parse_link(value, &error);
       if (!link) return Failed("option '--online': " + error);
       line.options.online = link;
+    } else if (name == "--invite") {
+      if (line.options.invite) return Failed("option '--invite' is given twice");
+      if (!in.Value(name, inline_value, &value, &error)) return Failed(error);
+      std::optional<net::Link> link = net::parse_link(value, &error);
+      if (!link) return Failed("option '--invite': " + error);
+      line.options.invite = link;
     } else if (name == "--host") {
       if (line.options.host) return Failed("option '--host' is given twice");
       line.options.host = true;
@@ -158,6 +164,9 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
   }
   if (colour_given && !line.options.host) {
     return Failed("option '--colour' needs '--host'");
+  }
+  if (line.options.invite && !line.options.online) {
+    return Failed("option '--invite' needs '--online'");
   }
   if (line.options.host && line.options.online) {
     return Failed("'--host' makes a new table; it cannot also open a link");
@@ -219,7 +228,7 @@ std::string usage(const std::string& program) {
          " --host [SERVER] [--colour red|blue|random] [--scale N]\n"
          "       " +
          program +
-         " --online LINK [--scale N]\n"
+         " --online LINK [--invite LINK] [--scale N]\n"
          "       " +
          program +
          " --help | --version\n"
@@ -243,6 +252,8 @@ std::string usage(const std::string& program) {
          "  --colour red|blue|random  the host's seat (red when left out)\n"
          "  --online LINK        play the seat of a host or invite link, or watch a\n"
          "                       watch link (a kestrate: link does the same)\n"
+         "  --invite LINK        with --online: the invite to hand a friend, shown as\n"
+         "                       --host shows it (the menu's Play a friend online)\n"
          "  --reset-settings     forget the choices remembered from the menu (the\n"
          "                       opponent, the level, full screen)\n"
          "  --help               show this help and end\n"

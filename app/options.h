@@ -32,6 +32,7 @@ struct Options {
   // Online: the seat of a link (--online, or a kestrate: link), or a new table
   // on a server (--host; without a server named, the default one).
   std::optional<net::Link> online;
+  std::optional<net::Link> invite;  // with --online: the invite to show, as --host does
   bool host = false;
   std::optional<net::Server> host_server;
   HostColour host_colour = HostColour::Red;

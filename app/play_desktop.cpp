@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/help.h"
+#include "app/online_play.h"
 #include "app/play.h"
 #include "app/session.h"
 #include "app/settings.h"
@@ -24,7 +25,7 @@ struct Desktop {
   std::string program;
   std::optional<std::string> path;  // none: nowhere to remember
   Settings settings;
-  Session* session = nullptr;
+  Session* session = nullptr;  // none: an online run, where the friend is the opponent
   std::optional<std::uint64_t> seed;
 
   void remember() {
@@ -36,34 +37,30 @@ struct Desktop {
 
   menu::Choices choices() const {
     menu::Choices c;
+    c.full_screen = plat::full_screen();
+    if (!session) {
+      c.playing_online = true;
+      return c;
+    }
+    c.online = true;
     const Opponent& o = session->chosen();
     c.opponent = !o.computer                   ? menu::Opponent::TwoPlayers
                  : *o.computer == Colour::Blue ? menu::Opponent::ComputerBlue
                                                : menu::Opponent::ComputerRed;
     c.level = o.level;
-    c.full_screen = plat::full_screen();
     // Away from the menu screen a new opponent waits for the next round.
     c.change_waits = session->change_waits() || turn != kChoosingMap;
     return c;
   }
 
   void run(const menu::Item& item) {
-    Opponent next = session->chosen();
     switch (item.command) {
       case menu::Command::Opponent:
-        next.computer.reset();
-        if (item.opponent == menu::Opponent::ComputerBlue) next.computer = Colour::Blue;
-        if (item.opponent == menu::Opponent::ComputerRed) next.computer = Colour::Red;
-        next.seed = seed;
-        session->choose(next);
-        settings.computer = next.computer;
-        remember();
-        break;
       case menu::Command::Level:
-        next.level = item.level;
-        session->choose(next);
-        settings.level = item.level;
-        remember();
+        if (session) choose(item);
+        break;
+      case menu::Command::Online:
+        if (session) host_from_menu(program);
         break;
       case menu::Command::FullScreen:
         if (plat::set_full_screen(!plat::full_screen())) {
@@ -79,10 +76,26 @@ struct Desktop {
         // As closing the window: the game ends the way it always has.
         plat::destroy_window(plat::open_window_handle());
         break;
-      case menu::Command::Online:
       case menu::Command::None:
         break;
     }
+  }
+
+  // A new opponent or level, played as the session plays a choice.
+  void choose(const menu::Item& item) {
+    Opponent next = session->chosen();
+    if (item.command == menu::Command::Opponent) {
+      next.computer.reset();
+      if (item.opponent == menu::Opponent::ComputerBlue) next.computer = Colour::Blue;
+      if (item.opponent == menu::Opponent::ComputerRed) next.computer = Colour::Red;
+      next.seed = seed;
+      settings.computer = next.computer;
+    } else {
+      next.level = item.level;
+      settings.level = item.level;
+    }
+    session->choose(next);
+    remember();
   }
 };
 
@@ -117,16 +130,12 @@ Opponent first_opponent(const Options& options, const Settings& s) {
 
 CommandLine read_command_line(int argc, char** argv) { return parse_command_line(argc, argv); }
 
-int play(const Options& options, const std::string& program) {
-  Desktop desktop;
-  desktop.program = program;
-  desktop.path = settings_path();
-  desktop.settings = remembered(options, desktop);
-  desktop.seed = options.seed;
-  Session session(first_opponent(options, desktop.settings));
-  desktop.session = &session;
+namespace {
+
+// The desktop's window for any run: the menu's actions, the remembered full
+// screen restored, WinMain.
+int run_window(Desktop& desktop) {
   g_desktop = &desktop;
-  session.start();
   menu::set_actions(menu::Actions{[] { return g_desktop->choices(); },
                                   [](const menu::Item& item) { g_desktop->run(item); }});
   // Full screen once the window is there: the first look after its showing.
@@ -140,8 +149,33 @@ int play(const Options& options, const std::string& program) {
   const int code = WinMain(1, 0, "", plat::kShowNormal);
   menu::set_actions(menu::Actions{});
   g_desktop = nullptr;
+  return code;
+}
+
+Desktop desktop_for(const Options& options, const std::string& program) {
+  Desktop desktop;
+  desktop.program = program;
+  desktop.path = settings_path();
+  desktop.settings = remembered(options, desktop);
+  desktop.seed = options.seed;
+  return desktop;
+}
+
+}  // namespace
+
+int play(const Options& options, const std::string& program) {
+  Desktop desktop = desktop_for(options, program);
+  Session session(first_opponent(options, desktop.settings));
+  desktop.session = &session;
+  session.start();
+  const int code = run_window(desktop);
   session.stop();
   return code;
+}
+
+int play_window_online(const Options& options, const std::string& program) {
+  Desktop desktop = desktop_for(options, program);
+  return run_window(desktop);
 }
 
 }  // namespace app

@@ -25,6 +25,14 @@ Item command_item_of(Command command, const char* label, bool separated = false)
 }  // namespace
 
 std::vector<Item> items_for(const Choices& c) {
+  if (c.playing_online) {
+    Item note;
+    note.label = "(playing a friend online: no opponent or level to choose)";
+    Item full = command_item_of(Command::FullScreen, "Full screen (F11)", true);
+    full.marked = c.full_screen;
+    return {note, full, command_item_of(Command::Help, "Help (F1)"),
+            command_item_of(Command::Quit, "Quit", true)};
+  }
   std::vector<Item> items{opponent_item(Opponent::TwoPlayers, "Two players", c),
                           opponent_item(Opponent::ComputerBlue, "The computer plays Blue", c),
                           opponent_item(Opponent::ComputerRed, "The computer plays Red", c)};
@@ -42,7 +50,6 @@ std::vector<Item> items_for(const Choices& c) {
     item.separated = level == kLowestLevel;
     items.push_back(item);
   }
-  // Online play takes its place here once the program offers it.
   if (c.online) items.push_back(command_item_of(Command::Online, "Play a friend online", true));
   Item full = command_item_of(Command::FullScreen, "Full screen (F11)", !c.online);
   full.marked = c.full_screen;

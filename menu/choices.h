@@ -17,8 +17,9 @@ struct Choices {
   Opponent opponent = Opponent::TwoPlayers;  // the one chosen (playing now, or from the next round)
   int level = 3;
   bool full_screen = false;
-  bool change_waits = false;  // a new opponent plays only from the next round
-  bool online = false;        // playing a friend online is on offer
+  bool change_waits = false;    // a new opponent plays only from the next round
+  bool online = false;          // playing a friend online is on offer
+  bool playing_online = false;  // the run plays a friend online: no opponent or level to choose
 };
 
 struct Item {

@@ -118,7 +118,9 @@ test("the desktop hosts, the page joins, a round is played through a server rest
       xvfb.stdio[3].once("data", (d) => resolve(":" + String(d).trim()));
       xvfb.once("exit", () => reject(new Error("Xvfb ended")));
     });
-    const env = {...process.env, DISPLAY: display, KESTRATE_SCALE: "1"};
+    // Settings of the test's own: an online run honours a remembered full screen.
+    const env = {...process.env, DISPLAY: display, KESTRATE_SCALE: "1",
+                 XDG_CONFIG_HOME: path.join(work, "config")};
     delete env.WAYLAND_DISPLAY;
     const desktop = new Desktop(env, work);
 

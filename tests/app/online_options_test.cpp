@@ -64,7 +64,17 @@ TEST(OnlineOptions, OnlineAndAKestrateLinkPlayTheLinksSeat) {
     ASSERT_TRUE(line.options.online);
     EXPECT_EQ(line.options.online->url(), kInvite);
     EXPECT_FALSE(line.options.host);
+    EXPECT_FALSE(line.options.invite);
   }
+}
+
+TEST(OnlineOptions, InviteGoesWithOnlineAndIsALink) {
+  const std::string host = "http://127.0.0.1:8080/#game=K7M4QX&key=" + kKey;
+  const CommandLine line = parse({"--online", host, "--invite", kInvite});
+  ASSERT_EQ(line.action, Action::Play) << line.error;
+  ASSERT_TRUE(line.options.invite);
+  EXPECT_EQ(line.options.invite->url(), kInvite);
+  EXPECT_EQ(line.options.online->url(), host);
 }
 
 TEST(OnlineOptions, EachFaultIsNamedInOneLine) {
@@ -86,6 +96,12 @@ TEST(OnlineOptions, EachFaultIsNamedInOneLine) {
       {{"--online", kInvite, "kestrate:" + kInvite}, "only one link can be opened"},
       {{"--host", "--online", kInvite}, "'--host' makes a new table; it cannot also open a link"},
       {{"--computer", "red", "--host"}, "'--computer' plays here; it cannot play online too"},
+      {{"--invite", kInvite}, "option '--invite' needs '--online'"},
+      {{"--host", "--invite", kInvite}, "option '--invite' needs '--online'"},
+      {{"--online", kInvite, "--invite", "https://example.org/"},
+       "option '--invite': the link names no table (#game=...)"},
+      {{"--online", kInvite, "--invite", kInvite, "--invite", kInvite},
+       "option '--invite' is given twice"},
   };
   for (const auto& [words, error] : cases) {
     SCOPED_TRACE(::testing::PrintToString(words));

@@ -45,6 +45,20 @@ TEST(MenuItems, AWaitingChangeIsSaidAndOnlineHasItsPlace) {
   EXPECT_EQ(items[9].command, Command::Online);
 }
 
+TEST(MenuItems, AnOnlineRunOffersOnlyWhatMakesSenseThere) {
+  Choices c;
+  c.playing_online = true;
+  c.online = true;
+  c.full_screen = true;
+  const std::vector<Item> items = items_for(c);
+  EXPECT_EQ(Labels(items, false),
+            (std::vector<std::string>{"(playing a friend online: no opponent or level to choose)",
+                                      "Full screen (F11)", "Help (F1)", "Quit"}));
+  EXPECT_FALSE(items[0].selectable());
+  EXPECT_TRUE(items[1].marked);
+  EXPECT_EQ(step(items, -1, 1), 1);  // over the note
+}
+
 TEST(MenuItems, TheArrowsWrapRoundAndSkipTheNote) {
   Choices c;
   c.change_waits = true;
