@@ -11,6 +11,29 @@ using nlohmann::json;
 
 const char* seat_name(Seat s) { return s == Seat::Red ? "red" : "blue"; }
 
+const char* kind_name(Event::Kind k) {
+  switch (k) {
+    case Event::Kind::Join:
+      return "join";
+    case Event::Kind::Map:
+      return "map";
+    case Event::Kind::Move:
+      return "move";
+    case Event::Kind::New:
+      return "new";
+  }
+  return "map";
+}
+
+Event::Kind kind_of(const std::string& name) {
+  if (name == "join") return Event::Kind::Join;
+  if (name == "move") return Event::Kind::Move;
+  if (name == "new") return Event::Kind::New;
+  return Event::Kind::Map;
+}
+
+Seat seat_of(const std::string& name) { return name == "blue" ? Seat::Blue : Seat::Red; }
+
 const char* refusal_code(Refusal r) {
   switch (r) {
     case Refusal::BadFrame:

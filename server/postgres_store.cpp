@@ -60,29 +60,6 @@ const char kSweepDead[] =
 constexpr auto kSweepPause = std::chrono::seconds(2);
 constexpr auto kListenRetry = std::chrono::seconds(1);
 
-const char* kind_name(Event::Kind k) {
-  switch (k) {
-    case Event::Kind::Join:
-      return "join";
-    case Event::Kind::Map:
-      return "map";
-    case Event::Kind::Move:
-      return "move";
-    case Event::Kind::New:
-      return "new";
-  }
-  return "map";
-}
-
-Event::Kind kind_of(const std::string& s) {
-  if (s == "join") return Event::Kind::Join;
-  if (s == "move") return Event::Kind::Move;
-  if (s == "new") return Event::Kind::New;
-  return Event::Kind::Map;
-}
-
-Seat seat_of(const std::string& s) { return s == "blue" ? Seat::Blue : Seat::Red; }
-
 std::unique_ptr<pg::Connection> connect(const std::string& url) {
   try {
     return std::make_unique<pg::Connection>(url);

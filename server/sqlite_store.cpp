@@ -39,29 +39,6 @@ CREATE TABLE events (
 };
 constexpr int kSchemaVersion = sizeof kMigrations / sizeof kMigrations[0];
 
-const char* KindName(Event::Kind k) {
-  switch (k) {
-    case Event::Kind::Join:
-      return "join";
-    case Event::Kind::Map:
-      return "map";
-    case Event::Kind::Move:
-      return "move";
-    case Event::Kind::New:
-      return "new";
-  }
-  return "map";
-}
-
-Event::Kind KindOf(const std::string& s) {
-  if (s == "join") return Event::Kind::Join;
-  if (s == "move") return Event::Kind::Move;
-  if (s == "new") return Event::Kind::New;
-  return Event::Kind::Map;
-}
-
-Seat SeatOf(const std::string& s) { return s == "blue" ? Seat::Blue : Seat::Red; }
-
 // One prepared statement, finalized on every path.
 class Statement {
  public:
@@ -207,7 +184,7 @@ std::optional<TableRecord> SqliteStore::load_table(const std::string& id) {
                 "SELECT created, host, host_key_hash, invite_key_hash FROM games WHERE id = ?");
     s.bind(1, id);
     if (!s.step()) return std::nullopt;
-    t.origin = {id, s.integer(0), SeatOf(s.text(1)), s.text(2), s.text(3)};
+    t.origin = {id, s.integer(0), seat_of(s.text(1)), s.text(2), s.text(3)};
   }
   Statement s(db_,
               "SELECT version, kind, seat, round, ply, map, move, key_hash FROM events "
@@ -216,8 +193,8 @@ std::optional<TableRecord> SqliteStore::load_table(const std::string& id) {
   while (s.step()) {
     Event e;
     e.version = s.integer(0);
-    e.kind = KindOf(s.text(1));
-    e.seat = SeatOf(s.text(2));
+    e.kind = kind_of(s.text(1));
+    e.seat = seat_of(s.text(2));
     e.round = static_cast<int>(s.integer(3));
     e.ply = static_cast<int>(s.integer(4));
     e.map = static_cast<int>(s.integer(5));
@@ -237,7 +214,7 @@ AppendResult SqliteStore::append(const std::string& id, std::int64_t expected_ve
               "SELECT ?1, ?2 + 1, ?3, ?4, ?5, ?6, ?7, ?8, ?9 WHERE "
               "(SELECT coalesce(max(version), 0) FROM events WHERE game = ?1) = ?2 "
               "AND EXISTS (SELECT 1 FROM games WHERE id = ?1)");
-  s.bind(1, id).bind(2, expected_version).bind(3, std::string(KindName(e.kind)));
+  s.bind(1, id).bind(2, expected_version).bind(3, std::string(kind_name(e.kind)));
   s.bind(4, std::string(seat_name(e.seat))).bind(5, std::int64_t{e.round});
   s.bind(6, std::int64_t{e.ply}).bind(7, std::int64_t{e.map}).bind(8, e.move);
   s.bind(9, e.key_hash);

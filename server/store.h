@@ -43,6 +43,11 @@ struct Event {
   std::string key_hash;  // Join only: hex SHA-256 of the seat's key
 };
 
+// How a store writes an event's kind and seat in its rows, and reads them back.
+const char* kind_name(Event::Kind k);  // "join", "map", "move", "new"
+Event::Kind kind_of(const std::string& name);
+Seat seat_of(const std::string& name);  // "blue" is Blue, anything else Red
+
 // How a table was created; it never changes afterwards.
 struct TableOrigin {
   std::string id;
