@@ -379,7 +379,13 @@ TEST_F(ServerTest, AClientThatReadsNothingLeavesNoSocketBehind) {
     // Each is answered with an error frame (naming the field) that it never reads.
     const std::string frame = "{\"type\": \"hello\", \"" + std::string(3000, 'x') + "\": 1}";
     for (int i = 0; i < 900; i++) deaf.write(net::buffer(frame));
-    std::this_thread::sleep_for(4s);
+    // Held open until the server gives up on its unanswered ping, however long
+    // a loaded machine makes that take.
+    const auto give_up = std::chrono::steady_clock::now() + 20s;
+    while (server->log().find("silent after a ping") == std::string::npos &&
+           std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::sleep_for(100ms);
+    }
   }
   std::this_thread::sleep_for(500ms);
   WsClient a(server->port()), b(server->port());
